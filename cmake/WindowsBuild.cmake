@@ -1,0 +1,20 @@
+# The same source tree cross-built for Windows with MinGW-w64, as a sub-build
+# in <build>/windows. Its programs run under Wine in the tests.
+option(BUSOLKA_WINDOWS "Cross-build the Windows programs with MinGW-w64" ON)
+set(BUSOLKA_WINDOWS_DIR ${PROJECT_BINARY_DIR}/windows)
+find_program(BUSOLKA_MINGW_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
+if(BUSOLKA_WINDOWS AND BUSOLKA_MINGW_CXX)
+  include(ExternalProject)
+  ExternalProject_Add(windows_build
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${BUSOLKA_WINDOWS_DIR}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
+               -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+  set(BUSOLKA_HAVE_WINDOWS_BUILD ON)
+else()
+  set(BUSOLKA_HAVE_WINDOWS_BUILD OFF)
+  message(STATUS "MinGW-w64 not found or BUSOLKA_WINDOWS off: no Windows programs, no Wine comparisons")
+endif()

@@ -1,0 +1,209 @@
+// Device contexts: memory DCs over DIB sections and window DCs over the
+// USER layer's framebuffers, with the objects selected into them.
+#include <windows.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "gdi/gdi_internal.h"
+#include "trace.h"
+
+GdiPen* DefaultPen();
+GdiBrush* DefaultBrush();
+GdiBitmap* DefaultBitmap();
+
+namespace {
+
+std::unordered_set<DeviceContext*>& LiveDcs()
+{
+    static std::unordered_set<DeviceContext*> live;
+    return live;
+}
+
+DeviceContext* NewDc(Surface* surface, POINT origin, bool isMemory)
+{
+    DeviceContext* dc = new DeviceContext{};
+    dc->surface = surface;
+    dc->origin = origin;
+    dc->pen = DefaultPen();
+    dc->brush = DefaultBrush();
+    dc->fillMode = ALTERNATE;
+    dc->isMemory = isMemory;
+    LiveDcs().insert(dc);
+    return dc;
+}
+
+}  // namespace
+
+DeviceContext* DcFromHandle(HDC hdc)
+{
+    DeviceContext* dc = reinterpret_cast<DeviceContext*>(hdc);
+    return LiveDcs().count(dc) ? dc : nullptr;
+}
+
+HDC HandleOfDc(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
+
+bool ObjectIsSelected(GdiObject* obj)
+{
+    for (DeviceContext* dc : LiveDcs())
+        if (dc->pen == obj || dc->brush == obj || dc->bitmap == obj) return true;
+    return false;
+}
+
+void MarkDirty(Surface* s, const RECT& box)
+{
+    if (RectIsEmpty(s->dirty)) {
+        s->dirty = box;
+        return;
+    }
+    s->dirty.left = std::min(s->dirty.left, box.left);
+    s->dirty.top = std::min(s->dirty.top, box.top);
+    s->dirty.right = std::max(s->dirty.right, box.right);
+    s->dirty.bottom = std::max(s->dirty.bottom, box.bottom);
+}
+
+HDC WINAPI CreateCompatibleDC(HDC)
+{
+    DeviceContext* dc = NewDc(&DefaultBitmap()->surface, POINT{0, 0}, true);
+    dc->bitmap = DefaultBitmap();
+    return HandleOfDc(dc);
+}
+
+HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible)
+{
+    DeviceContext* dc = NewDc(surface, origin, false);
+    dc->visible = visible;
+    dc->limitVisible = true;
+    return HandleOfDc(dc);
+}
+
+static void FreeDc(DeviceContext* dc)
+{
+    LiveDcs().erase(dc);
+    delete dc;
+}
+
+void DestroyWindowDc(HDC hdc)
+{
+    if (DeviceContext* dc = DcFromHandle(hdc)) FreeDc(dc);
+}
+
+BOOL WINAPI DeleteDC(HDC hdc)
+{
+    DeviceContext* dc = DcFromHandle(hdc);
+    if (!dc || !dc->isMemory) return FALSE;
+    FreeDc(dc);
+    return TRUE;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
+{
+    WIN32_TRACE("SelectObject", reinterpret_cast<intptr_t>(hdc), reinterpret_cast<intptr_t>(h));
+    DeviceContext* dc = DcFromHandle(hdc);
+    GdiObject* obj = ObjectFromHandle(h);
+    if (!dc || !obj) return nullptr;
+    GdiObject* old = nullptr;
+    switch (obj->type) {
+    case GdiType::Pen:
+        old = dc->pen;
+        dc->pen = static_cast<GdiPen*>(obj);
+        break;
+    case GdiType::Brush:
+        old = dc->brush;
+        dc->brush = static_cast<GdiBrush*>(obj);
+        break;
+    case GdiType::Bitmap:
+        if (!dc->isMemory) return nullptr;
+        old = dc->bitmap;
+        dc->bitmap = static_cast<GdiBitmap*>(obj);
+        dc->surface = &dc->bitmap->surface;
+        DcInvalidateClip(dc);
+        break;
+    }
+    return old;
+}
+
+void DcInvalidateClip(DeviceContext* dc) { dc->clipValid = false; }
+
+const std::vector<RECT>& DcClip(DeviceContext* dc)
+{
+    if (dc->clipValid) return dc->clip;
+    RECT bounds = {0, 0, dc->surface->width, dc->surface->height};
+    Region clip;
+    if (dc->limitVisible) {
+        clip = dc->visible;
+        RegionIntersectRect(clip, bounds);
+    } else {
+        RegionSetRect(clip, bounds);
+    }
+    if (dc->hasAppClip) RegionIntersectRect(clip, dc->appClip);
+    dc->clip.swap(clip.rects);
+    dc->clipValid = true;
+    return dc->clip;
+}
+
+static int RegionKind(const std::vector<RECT>& rects)
+{
+    return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// Logical to device coordinates, kept inside int range.
+static LONG ToDevice(int v, LONG origin)
+{
+    int64_t d = int64_t{v} + origin;
+    return static_cast<LONG>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+}
+
+int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    WIN32_TRACE("IntersectClipRect", left, top, right, bottom);
+    DeviceContext* dc = DcFromHandle(hdc);
+    if (!dc) return ERROR;
+    RECT r = RectNormalized(ToDevice(left, dc->origin.x), ToDevice(top, dc->origin.y), ToDevice(right, dc->origin.x),
+                            ToDevice(bottom, dc->origin.y));
+    dc->appClip = dc->hasAppClip ? RectIntersection(dc->appClip, r) : r;
+    if (RectIsEmpty(dc->appClip)) dc->appClip = RECT{0, 0, 0, 0};
+    dc->hasAppClip = true;
+    DcInvalidateClip(dc);
+    return RegionKind(DcClip(dc));
+}
+
+int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn)
+{
+    DeviceContext* dc = DcFromHandle(hdc);
+    if (!dc || hrgn) return ERROR;  // only removing the clip is supported
+    dc->hasAppClip = false;
+    DcInvalidateClip(dc);
+    return RegionKind(DcClip(dc));
+}
+
+int WINAPI GetClipBox(HDC hdc, LPRECT lprect)
+{
+    DeviceContext* dc = DcFromHandle(hdc);
+    if (!dc || !lprect) return ERROR;
+    Region clip;
+    clip.rects = DcClip(dc);
+    RECT b = RegionBounds(clip);
+    if (!RegionIsEmpty(clip)) {
+        b.left -= dc->origin.x;
+        b.right -= dc->origin.x;
+        b.top -= dc->origin.y;
+        b.bottom -= dc->origin.y;
+    }
+    *lprect = b;
+    return RegionKind(clip.rects);
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
+{
+    DeviceContext* dc = DcFromHandle(hdc);
+    if (!dc) return CLR_INVALID;
+    int64_t dx = int64_t{x} + dc->origin.x, dy = int64_t{y} + dc->origin.y;
+    for (const RECT& r : DcClip(dc)) {
+        if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) {
+            uint32_t p = dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx];
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+    }
+    return CLR_INVALID;
+}

@@ -1,0 +1,25 @@
+// A region is a set of disjoint, non-empty rectangles in device coordinates.
+// It serves the visible region of window DCs, update regions and clip lists.
+#pragma once
+#include <windows.h>
+#include <vector>
+
+struct Region {
+    std::vector<RECT> rects;
+};
+
+bool RectIsEmpty(const RECT& r);
+RECT RectIntersection(const RECT& a, const RECT& b);
+RECT RectNormalized(int left, int top, int right, int bottom);
+
+void RegionClear(Region& region);
+void RegionSetRect(Region& region, const RECT& rect);
+void RegionAddRect(Region& region, const RECT& rect);
+void RegionSubtractRect(Region& region, const RECT& rect);
+void RegionIntersectRect(Region& region, const RECT& rect);
+void RegionIntersect(Region& region, const Region& other);
+void RegionAdd(Region& region, const Region& other);
+void RegionOffset(Region& region, int dx, int dy);
+bool RegionIsEmpty(const Region& region);
+bool RegionContains(const Region& region, int x, int y);
+RECT RegionBounds(const Region& region);

@@ -1,0 +1,8 @@
+#include "trace.h"
+
+TraceHook Win32TraceHook = nullptr;
+
+void TraceEmit(const char* name, const int64_t* args, int count)
+{
+    if (Win32TraceHook) Win32TraceHook(TraceCall{name, args, count});
+}

@@ -1,0 +1,24 @@
+// An optional record of the Win32 calls that reach the layer, for tests that
+// check call sequences. Nothing is recorded while no hook is set.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+struct TraceCall {
+    const char* name;
+    const int64_t* args;
+    int count;
+};
+
+typedef void (*TraceHook)(const TraceCall& call);
+extern TraceHook Win32TraceHook;
+
+void TraceEmit(const char* name, const int64_t* args, int count);
+
+#define WIN32_TRACE(name, ...)                                                  \
+    do {                                                                        \
+        if (Win32TraceHook) {                                                   \
+            const std::initializer_list<int64_t> traceArgs_ = {__VA_ARGS__};    \
+            TraceEmit(name, traceArgs_.begin(), static_cast<int>(traceArgs_.size())); \
+        }                                                                       \
+    } while (0)
