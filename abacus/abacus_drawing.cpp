@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "abacus/abacus.h"
+#include "abacus/value_readout.h"
 #include "gfx/drawing_surface.h"
 
 static void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -63,4 +64,5 @@ void DrawAbacus()
         SetDrawColour(WhiteColour);
         DrawLine(l.x0 + n * l.beadWidth, yr, l.x0 + n * l.beadWidth + gap, yr);
     }
+    DrawValueReadout();
 }

@@ -13,21 +13,35 @@ void CreatePensAndBrushes()
     DrawingSurface.blueBrush = CreateSolidBrush(RGB(0, 0, 255));
 }
 
-void SetDrawColour(DrawColour colour)
+// The palette's pen and brush for a colour number; white is the stock pair,
+// fetched each time. Numbers outside the palette leave both unchanged.
+static void ChoosePalette(DrawColour colour, HPEN& pen, HBRUSH& brush)
 {
     switch (colour) {
-    case WhiteColour: DrawingSurface.currentPen = (HPEN)GetStockObject(WHITE_PEN); break;
-    case GreenColour: DrawingSurface.currentPen = DrawingSurface.greenPen; break;
-    case YellowColour: DrawingSurface.currentPen = DrawingSurface.yellowPen; break;
-    case BlueColour: DrawingSurface.currentPen = DrawingSurface.bluePen; break;
+    case WhiteColour:
+        pen = (HPEN)GetStockObject(WHITE_PEN);
+        brush = (HBRUSH)GetStockObject(WHITE_BRUSH);
+        break;
+    case GreenColour:
+        pen = DrawingSurface.greenPen;
+        brush = DrawingSurface.greenBrush;
+        break;
+    case YellowColour:
+        pen = DrawingSurface.yellowPen;
+        brush = DrawingSurface.yellowBrush;
+        break;
+    case BlueColour:
+        pen = DrawingSurface.bluePen;
+        brush = DrawingSurface.blueBrush;
+        break;
     }
+}
+
+void SetDrawColour(DrawColour colour)
+{
+    ChoosePalette(colour, DrawingSurface.currentPen, DrawingSurface.currentBrush);
+    // The pen goes first, and both are selected again even for an unknown number.
     SelectObject(DrawingSurface.dc, DrawingSurface.currentPen);
-    switch (colour) {
-    case WhiteColour: DrawingSurface.currentBrush = (HBRUSH)GetStockObject(WHITE_BRUSH); break;
-    case GreenColour: DrawingSurface.currentBrush = DrawingSurface.greenBrush; break;
-    case YellowColour: DrawingSurface.currentBrush = DrawingSurface.yellowBrush; break;
-    case BlueColour: DrawingSurface.currentBrush = DrawingSurface.blueBrush; break;
-    }
     SelectObject(DrawingSurface.dc, DrawingSurface.currentBrush);
 }
 

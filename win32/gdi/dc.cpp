@@ -16,8 +16,8 @@ namespace {
 
 std::unordered_set<DeviceContext*>& LiveDcs()
 {
-    static std::unordered_set<DeviceContext*> live;
-    return live;
+    static auto* live = new std::unordered_set<DeviceContext*>;
+    return *live;
 }
 
 DeviceContext* NewDc(Surface* surface, POINT origin, bool isMemory)

@@ -8,10 +8,12 @@
 
 namespace {
 
+// Registries are never destroyed: what they hold lives until the process
+// ends, and must stay reachable while exit handlers run.
 std::unordered_set<GdiObject*>& LiveObjects()
 {
-    static std::unordered_set<GdiObject*> live;
-    return live;
+    static auto* live = new std::unordered_set<GdiObject*>;
+    return *live;
 }
 
 GdiBrush stockBrushes[] = {

@@ -22,7 +22,11 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
         // Without a pen the brush takes the outline's place, less the right column and bottom row.
         int64_t inset = pen ? 1 : 0;
         Painter fill = BeginPainting(dc, dc->brush->colour);
-        for (int64_t y = t + inset; y < b - 1; ++y) PaintSpan(fill, y, l + inset, r - 1);
+        // Only rows that some clip rectangle covers: a far rectangle spans 2^28 rows.
+        int64_t clipTop, clipBottom;
+        ClipRowRange(fill, clipTop, clipBottom);
+        const int64_t top = std::max(t + inset, clipTop), end = std::min(b - 1, clipBottom);
+        for (int64_t y = top; y < end; ++y) PaintSpan(fill, y, l + inset, r - 1);
         EndPainting(fill);
     }
     if (pen) {

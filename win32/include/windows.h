@@ -14,6 +14,7 @@ extern "C" {
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
+#define DECLSPEC_NORETURN __attribute__((noreturn))
 
 /* Basic types, sized as on 64-bit Windows (LONG stays 32 bits). */
 typedef int BOOL;
@@ -405,7 +406,7 @@ DWORD WINAPI GetSysColor(int nIndex);
 /* KERNEL32 */
 void WINAPI GetStartupInfoA(LPSTARTUPINFOA lpStartupInfo);
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
-void WINAPI ExitProcess(UINT uExitCode);
+DECLSPEC_NORETURN void WINAPI ExitProcess(UINT uExitCode);
 HANDLE WINAPI GetProcessHeap(void);
 LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
 BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);

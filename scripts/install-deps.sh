@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Busolka needs, when they are missing.
+#   install-deps.sh run    what building and running the program needs
+#   install-deps.sh test   that, plus everything the tests use
+set -euo pipefail
+
+run_packages=(
+  cmake g++ make pkg-config
+  libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libx11-dev libxext-dev
+)
+test_packages=(
+  "${run_packages[@]}"
+  libgtest-dev
+  g++-mingw-w64-x86-64 wine wine64
+  xvfb xdotool
+)
+
+case "${1:-}" in
+  run) wanted=("${run_packages[@]}") ;;
+  test) wanted=("${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null; then
+  sudo=(sudo)
+else
+  echo "These Debian packages are missing and this user cannot install them: ${missing[*]}" >&2
+  echo "As root: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq "${missing[@]}"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything and runs every test: the main
+# build (with the Windows programs under Wine), a sanitizer build, and a
+# build without X11.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+jobs=$(nproc)
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "main build and tests"
+cmake -S . -B build
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+step "AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
+cmake -S . -B build-sanitize -DBUSOLKA_SANITIZE=ON -DBUSOLKA_WINDOWS=OFF
+cmake --build build-sanitize -j"$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+step "build without X11: the headless tests"
+cmake -S . -B build-nox11 -DBUSOLKA_X11=OFF -DBUSOLKA_WINDOWS=OFF
+cmake --build build-nox11 -j"$jobs"
+ctest --test-dir build-nox11 --output-on-failure -j"$jobs"
+
+step "all tests passed"

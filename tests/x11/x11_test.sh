@@ -1,0 +1,274 @@
+#!/bin/bash
+# Runs the program on an X server of its own and plays one case against it.
+#
+#   x11_test.sh --program P --grab G --wm W --out DIR CASE [OPTIONS]
+#
+#   session [--answer click|key|no-then-yes] [--xvfb ARG]... [--wrap CMD]... [--window-manager]
+#       clicks and sizes the window, comparing the drawing area with the
+#       headless backend's picture after each step, then closes the window
+#       and answers the Exit box; the program must exit 0
+#   display-lost [--dialog]
+#       kills the X server under the running program; it must exit 1 at once
+#   no-display unset|DISPLAY
+#       the program cannot connect; it must exit 1 and say why
+set -u
+
+program= grab= wm= out=
+while [[ $# -gt 0 ]]; do
+    case $1 in
+    --program) program=$2; shift 2 ;;
+    --grab) grab=$2; shift 2 ;;
+    --wm) wm=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
+test_case=${1:?which case}
+shift
+rm -rf "$out" && mkdir -p "$out" || exit 2
+
+# The window must lie wholly on the screen for its pixels to be read back.
+readonly SCREEN=1024x768
+xvfb_pid= prog_pid= wm_pid=
+
+cleanup() {
+    for pid in $prog_pid $wm_pid $xvfb_pid; do kill -KILL "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $out/program.log ]]; then sed 's/^/  program: /' "$out/program.log" >&2; fi
+    exit 1
+}
+
+start_xvfb() {
+    # Xvfb writes the display it found free once it accepts connections.
+    Xvfb -displayfd 3 -screen 0 ${SCREEN}x24 -nolisten tcp -noreset "$@" 3>"$out/display" 2>"$out/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        [[ -s $out/display ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+        sleep 0.025
+    done
+    [[ -s $out/display ]] || fail "Xvfb gave no display within 5 s"
+    export DISPLAY=:$(head -n 1 "$out/display")
+}
+
+# The program with the default backend; extra words run before it (a wrapper).
+start_program() {
+    env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT "$@" "$program" >"$out/program.log" 2>&1 &
+    prog_pid=$!
+}
+
+# Waits at most $1 seconds for the program to end and sets rc; a program
+# still running is killed and reported.
+wait_exit() {
+    local state= tries=$(( ${1%.*} * 100 + 1 ))
+    for _ in $(seq "$tries"); do
+        read -r _ _ state _ <"/proc/$prog_pid/stat" 2>/dev/null || state=gone
+        [[ $state == Z || $state == gone ]] && break
+        sleep 0.01
+    done
+    if [[ $state != Z && $state != gone ]]; then
+        kill -KILL "$prog_pid"
+        wait "$prog_pid" 2>/dev/null
+        prog_pid=
+        fail "the program was still running $1 s later"
+    fi
+    wait "$prog_pid"
+    rc=$?
+    prog_pid=
+}
+
+# Sets main (the program's window) and W H, its client size.
+find_main_window() {
+    main=$("$wm" find --pid "$prog_pid" --wait 5) || fail "no window of the program appeared"
+    main=${main%%$'\n'*}
+    read -r _ _ _ W H < <("$wm" describe "$main" | grep '^geometry ')
+}
+
+prop() { "$wm" describe "$1" | sed -n "s/^$2 //p"; }
+
+expect_prop() {
+    local got
+    got=$(prop "$1" "$2")
+    [[ $got == $3 ]] || fail "window $1: $2 is '$got', expected '$3'"
+}
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "xdotool cannot click"; }
+
+# Centre of the Yes (0) or No (1) button: the message box's classic metrics,
+# two 75 x 23 buttons 6 apart, centred, 12 above the bottom edge.
+box_button() {
+    local dw dh bx
+    read -r _ _ dw dh < <(prop "$1" geometry)
+    bx=$(( (dw - 156) / 2 + $2 * 81 ))
+    echo "$(( bx + 37 )) $(( dh - 12 - 12 ))"
+}
+
+open_exit_box() {
+    "$wm" close "$main" || fail "the window does not take WM_DELETE_WINDOW"
+    box=$("$wm" find --pid "$prog_pid" --name Exit --wait 5) || fail "no Exit box after WM_DELETE_WINDOW"
+    box=${box%%$'\n'*}
+    expect_prop "$box" transient_for "$main"
+    expect_prop "$box" net_wm_window_type _NET_WM_WINDOW_TYPE_DIALOG
+    expect_prop "$box" net_wm_state "*_NET_WM_STATE_MODAL*"
+    expect_prop "$box" wm_class "busolka Busolka"
+    local mx my mw mh bx by bw bh
+    read -r mx my mw mh < <(prop "$main" geometry)
+    read -r bx by bw bh < <(prop "$box" geometry)
+    # Centred over the owner's frame, which is as wide on both sides.
+    (( ${bx} * 2 + bw - (mx * 2 + mw) <= 1 && ${bx} * 2 + bw - (mx * 2 + mw) >= -1 )) ||
+        fail "the Exit box at $bx,$by ${bw}x$bh is not centred over the window at $mx,$my ${mw}x$mh"
+    (( by >= my - 40 && by + bh <= my + mh )) || fail "the Exit box at $bx,$by ${bw}x$bh is not over the window"
+}
+
+# The headless backend plays the steps so far from the same start and takes
+# its picture; the X window must come to show the same drawing area.
+steps=
+step=0
+expect_same_picture() {
+    steps+="$1"$'\n'
+    local expected=$out/expected_$step.png
+    printf 'resize %s %s\n%sshot %s\nquit 0\n' "$W0" "$H0" "$steps" "$expected" >"$out/headless_$step.script"
+    BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_$step.script timeout 20 "$program" \
+        >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
+    "$grab" "$main" "$out/actual_$step.png" --area 0 30 "$W" $(( H - 30 )) --expect "$expected" \
+        --diff "$out/diff_$step.png" --wait 5 ||
+        fail "after '$1' the X window does not show the headless picture $expected"
+    step=$(( step + 1 ))
+}
+
+# Waits for the client area to leave the size W x H, then sets W H anew.
+wait_resized() {
+    local w h
+    for _ in $(seq 250); do
+        read -r _ _ w h < <(prop "$main" geometry)
+        [[ "$w $h" != "$W $H" ]] && break
+        sleep 0.02
+    done
+    [[ "$w $h" != "$W $H" ]] || fail "the window stayed ${W}x$H"
+    W=$w H=$h
+}
+
+start_window_manager() {
+    command -v openbox >/dev/null || { echo "skipped: no openbox here"; exit 77; }
+    mkdir -p "$out/home"
+    HOME=$out/home XDG_CONFIG_HOME=$out/home XDG_CACHE_HOME=$out/home openbox --sm-disable >"$out/wm.log" 2>&1 &
+    wm_pid=$!
+    "$wm" wm-running --wait 5 || fail "openbox did not start: $(cat "$out/wm.log")"
+}
+
+case_session() {
+    local answer=click xvfb_args=() wrap=() with_wm=
+    while [[ $# -gt 0 ]]; do
+        case $1 in
+        --answer) answer=$2; shift 2 ;;
+        --xvfb) xvfb_args+=("$2"); shift 2 ;;
+        --wrap) wrap+=("$2"); shift 2 ;;
+        --window-manager) with_wm=1; shift ;;
+        *) fail "unknown option $1" ;;
+        esac
+    done
+    if [[ ${#wrap[@]} -gt 0 ]] && ! "${wrap[@]}" true 2>/dev/null; then
+        echo "skipped: '${wrap[*]}' is not permitted here"
+        exit 77
+    fi
+    start_xvfb "${xvfb_args[@]}"
+    [[ -n $with_wm ]] && start_window_manager
+    start_program "${wrap[@]}"
+    find_main_window
+    W0=$W H0=$H
+
+    expect_prop "$main" wm_class "busolka Busolka"
+    expect_prop "$main" net_wm_pid "$prog_pid"
+    expect_prop "$main" wm_client_machine "$(uname -n)"
+    expect_prop "$main" net_wm_name "UTF8_STRING Бусолька *"
+    expect_prop "$main" wm_name "$(prop "$main" net_wm_name | sed 's/^UTF8_STRING //')"
+    expect_prop "$main" wm_protocols "*WM_DELETE_WINDOW*"
+    expect_prop "$main" net_wm_window_type _NET_WM_WINDOW_TYPE_NORMAL
+    expect_prop "$main" transient_for 0x0
+
+    expect_same_picture ""
+    # A bead on the top wire moves a group.
+    click "$main" 300 132
+    expect_same_picture "click 300 132"
+    cmp -s "$out/expected_0.png" "$out/expected_1.png" && fail "the click changes nothing in the headless picture"
+    # What another window hid, the program paints again when it is exposed.
+    "$wm" cover "$main" || fail "cannot cover the window"
+    expect_same_picture ""
+    # The display sizes the window: a window manager maximizes it, without
+    # one the window is configured directly.
+    if [[ -n $with_wm ]]; then
+        "$wm" maximize "$main"
+        wait_resized
+        expect_prop "$main" net_wm_state "*_NET_WM_STATE_MAXIMIZED_VERT*"
+    else
+        xdotool windowsize "$main" 520 420 || fail "xdotool cannot size the window"
+        wait_resized
+    fi
+    expect_same_picture "resize $W $H"
+    # "0" is the first third of the button bar; it puts the beads back.
+    click "$main" $(( (W - 1) / 6 )) 15
+    expect_same_picture "click $(( (W - 1) / 6 )) 15"
+
+    open_exit_box
+    if [[ $answer == no-then-yes ]]; then
+        click "$box" $(box_button "$box" 1)
+        "$wm" find --pid "$prog_pid" --name Exit --gone --wait 5 >/dev/null || fail "No did not close the Exit box"
+        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after No"
+        open_exit_box
+    fi
+    if [[ $answer == key ]]; then
+        xdotool key y || fail "xdotool cannot type"
+    else
+        click "$box" $(box_button "$box" 0)
+    fi
+    wait_exit 5
+    [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
+    ! grep -q "X error" "$out/program.log" || fail "the program caused X errors"
+}
+
+case_display_lost() {
+    start_xvfb
+    start_program
+    find_main_window
+    if [[ ${1-} == --dialog ]]; then open_exit_box; fi
+    local started=$EPOCHREALTIME
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+    wait_exit 1
+    local ms=$(( (${EPOCHREALTIME//[.,]/} - ${started//[.,]/}) / 1000 ))
+    [[ $rc == 1 ]] || fail "the program exited with $rc when the X server went, expected 1"
+    (( ms <= 1000 )) || fail "the program took $ms ms to notice that the X server went"
+    grep -q 'lost the connection to the X server' "$out/program.log" || fail "the program did not say that the display went"
+    echo "the program ended $ms ms after the X server"
+}
+
+case_no_display() {
+    local display=$1
+    if [[ $display == unset ]]; then
+        env -u DISPLAY -u BUSOLKA_BACKEND timeout 10 "$program" >"$out/program.log" 2>&1
+        rc=$?
+        grep -q 'DISPLAY is not set' "$out/program.log" || fail "the message does not say that DISPLAY is not set"
+    else
+        [[ ! -e /tmp/.X11-unix/X${display#:} ]] || fail "display $display exists here"
+        env -u BUSOLKA_BACKEND DISPLAY="$display" timeout 10 "$program" >"$out/program.log" 2>&1
+        rc=$?
+        grep -qF "DISPLAY=$display" "$out/program.log" || fail "the message does not name DISPLAY=$display"
+    fi
+    [[ $rc == 1 ]] || fail "the program exited with $rc, expected 1"
+    grep -q 'backends: x11, headless' "$out/program.log" || fail "the message does not list the backends"
+}
+
+case $test_case in
+session) case_session "$@" ;;
+display-lost) case_display_lost "$@" ;;
+no-display) case_no_display "$@" ;;
+*) fail "unknown case $test_case" ;;
+esac
+echo "passed: $test_case $*"

@@ -1,0 +1,20 @@
+#include "backend/backend.h"
+
+extern const Backend HeadlessBackend;
+#ifdef BUSOLKA_HAVE_X11
+extern const Backend X11Backend;
+#endif
+
+const Backend* ActiveBackend;
+
+const Backend* const* AllBackends()
+{
+    static const Backend* const all[] = {
+#ifdef BUSOLKA_HAVE_X11
+        &X11Backend,
+#endif
+        &HeadlessBackend,
+        nullptr,
+    };
+    return all;
+}

@@ -1,0 +1,20 @@
+// The headless backend's script: one command a line, '#' starts a comment
+// line. The whole script is checked before anything runs.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+    enum Op {
+        Screen, Resize, Click, Down, Up, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail
+    } op;
+    int line;
+    int args[4];
+    std::string text;  // file, key name, answer or fault name
+    unsigned vk, ch;
+    bool alt, shift;
+};
+
+// Parses a script; on a malformed line returns false and sets `error` to
+// "LINE: what is wrong".
+bool ParseScript(const std::string& source, std::vector<ScriptCommand>& commands, std::string& error);

@@ -1,0 +1,196 @@
+// X events turned into the reports of user/user_events.h.
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "backend/keys.h"
+#include "backend/x11_internal.h"
+#include "user/user_events.h"
+
+namespace {
+
+void Reported() { ++x11.delivered; }
+
+// Where the client area's origin lies on the screen. Events of a window
+// that a window manager reparented are relative to its frame.
+void ScreenOrigin(BackendWindow* bw, const XConfigureEvent& e, int* x, int* y)
+{
+    // A window manager's synthetic ConfigureNotify is in root coordinates.
+    if (e.send_event || bw->parent == x11.root) {
+        *x = e.x + e.border_width;
+        *y = e.y + e.border_width;
+        return;
+    }
+    XWindow child;
+    if (!XTranslateCoordinates(x11.display, bw->xwindow, x11.root, 0, 0, x, y, &child)) {
+        *x = bw->x;
+        *y = bw->y;
+    }
+}
+
+void OnConfigure(BackendWindow* bw, const XConfigureEvent& e)
+{
+    int x, y;
+    ScreenOrigin(bw, e, &x, &y);
+    // The X window is never empty; a client area of nothing shows as 1 pixel.
+    int width = e.width == 1 && bw->width == 0 ? 0 : e.width;
+    int height = e.height == 1 && bw->height == 0 ? 0 : e.height;
+    if (x == bw->x && y == bw->y && width == bw->width && height == bw->height) return;
+    bw->x = x;
+    bw->y = y;
+    bw->width = width;
+    bw->height = height;
+    UserClientMoved(bw->window, x, y, width, height);
+    Reported();
+}
+
+void OnExpose(BackendWindow* bw, const XExposeEvent& e)
+{
+    RECT r = {e.x, e.y, e.x + e.width, e.y + e.height};
+    // Rectangles that overlap or touch another of the burst merge with it.
+    auto joins = [&](const RECT& o) {
+        return r.left <= o.right && o.left <= r.right && r.top <= o.bottom && o.top <= r.bottom &&
+               ((r.left == o.left && r.right == o.right) || (r.top == o.top && r.bottom == o.bottom));
+    };
+    auto it = std::find_if(bw->exposed.begin(), bw->exposed.end(), joins);
+    if (it != bw->exposed.end()) {
+        it->left = std::min(it->left, r.left);
+        it->top = std::min(it->top, r.top);
+        it->right = std::max(it->right, r.right);
+        it->bottom = std::max(it->bottom, r.bottom);
+    } else {
+        bw->exposed.push_back(r);
+    }
+    // count is how many more of this burst follow.
+    if (e.count > 0) return;
+    std::vector<RECT> burst;
+    burst.swap(bw->exposed);
+    for (const RECT& area : burst) UserExposed(bw->window, area);
+    Reported();
+}
+
+void OnKey(BackendWindow* bw, XKeyEvent e)
+{
+    // The key's own symbol, whatever the modifiers make of it.
+    KeySym sym = XLookupKeysym(&e, 0);
+    const char* name = sym == NoSymbol ? nullptr : XKeysymToString(sym);
+    unsigned vk = 0, ch = 0;
+    if (!name || !VirtualKeyOfName(name, &vk, &ch)) return;
+    UserKey(bw->window, vk, ch, e.type == KeyPress, (e.state & Mod1Mask) != 0, (e.state & ShiftMask) != 0);
+    Reported();
+}
+
+void OnButton(BackendWindow* bw, const XButtonEvent& e)
+{
+    MouseButton button;
+    switch (e.button) {
+    case Button1: button = MouseButton::Left; break;
+    case Button2: button = MouseButton::Middle; break;
+    case Button3: button = MouseButton::Right; break;
+    default: return;  // wheel steps and side buttons
+    }
+    UserMouseButton(bw->window, e.x, e.y, button, e.type == ButtonPress);
+    Reported();
+}
+
+void OnMap(BackendWindow* bw)
+{
+    bw->viewable = true;
+    // Without a window manager nobody gives a new window the keyboard, and
+    // with the pointer elsewhere a dialog would never get its keys.
+    if (X11HaveWindowManager()) return;
+    XWindow w = bw->xwindow;
+    X11RequestFails([](void* p) { XSetInputFocus(x11.display, *static_cast<XWindow*>(p), RevertToPointerRoot, CurrentTime); },
+                    &w);
+}
+
+void Dispatch(XEvent& e)
+{
+    BackendWindow* bw = X11FindWindow(e.xany.window);
+    if (!bw) return;
+    switch (e.type) {
+    case Expose:
+        OnExpose(bw, e.xexpose);
+        break;
+    case ConfigureNotify:
+        OnConfigure(bw, e.xconfigure);
+        break;
+    case ReparentNotify:
+        bw->parent = e.xreparent.parent;
+        break;
+    case MapNotify:
+        OnMap(bw);
+        break;
+    case UnmapNotify:
+        bw->viewable = false;
+        break;
+    case PropertyNotify:
+        if (e.xproperty.atom == x11.atoms.netWmState) {
+            bool maximized = X11ReadMaximized(bw);
+            if (maximized != bw->maximized) {
+                bw->maximized = maximized;
+                UserMaximizedChanged(bw->window, maximized);
+                Reported();
+            }
+        }
+        break;
+    case ClientMessage:
+        if (e.xclient.message_type == x11.atoms.wmProtocols && e.xclient.format == 32 &&
+            static_cast<Atom>(e.xclient.data.l[0]) == x11.atoms.wmDeleteWindow) {
+            UserCloseRequested(bw->window);
+            Reported();
+        }
+        break;
+    case KeyPress:
+    case KeyRelease:
+        OnKey(bw, e.xkey);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        OnButton(bw, e.xbutton);
+        break;
+    case MotionNotify:
+        UserMouseMove(bw->window, e.xmotion.x, e.xmotion.y);
+        Reported();
+        break;
+    }
+}
+
+}  // namespace
+
+void X11PollEvents()
+{
+    if (!x11.display) return;
+    for (BackendWindow* bw : x11.windows) {
+        if (!bw->maximizedToReport) continue;
+        bw->maximizedToReport = false;
+        UserMaximizedChanged(bw->window, bw->maximized);
+        Reported();
+    }
+    while (XPending(x11.display)) {
+        XEvent e;
+        XNextEvent(x11.display, &e);
+        Dispatch(e);
+    }
+}
+
+void X11WaitEvents()
+{
+    if (!x11.display) X11ConnectionLost();
+    unsigned before = x11.delivered;
+    for (;;) {
+        // PollEvents ends with XPending, which flushes and reads what has
+        // come. Nothing else may run before poll(): even XFlush can move
+        // events into Xlib's queue, where poll() would never see them.
+        X11PollEvents();
+        if (x11.delivered != before) return;
+        pollfd p = {ConnectionNumber(x11.display), POLLIN, 0};
+        if (poll(&p, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            X11ConnectionLost();
+        }
+        // The server went away; reading would only tell us the same.
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) X11ConnectionLost();
+    }
+}

@@ -1,0 +1,78 @@
+// Shared state of the x11 backend. Only the x11_*.cpp files include this,
+// so Xlib stays out of the rest of the layer.
+#pragma once
+#include "backend/backend.h"
+
+// Xlib names its window handle `Window`, which is the USER layer's record.
+#define Window XWindow
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#undef Window
+
+#include <vector>
+
+struct BackendWindow {
+    Window* window;
+    XWindow xwindow;
+    XWindow parent;       // the root, or a window manager's frame
+    BackendWindow* owner;
+    bool dialog;
+    bool positioned;      // the layer chose the place, not the window manager
+    bool mapRequested;
+    bool viewable;
+    bool maximized;       // as the display last had it
+    bool maximizedToReport;  // changed by us, for USER at the next PollEvents
+    int x, y, width, height;  // client area on the screen, as USER knows it
+    std::vector<RECT> exposed;  // Expose rectangles of the burst in progress
+
+    XImage* image;
+    XShmSegmentInfo shm;
+    bool shared;          // image is in MIT-SHM memory
+};
+
+struct X11Atoms {
+    Atom wmProtocols, wmDeleteWindow, utf8String, netWmName, netWmPid, netWmState, netWmStateModal,
+        netWmStateMaxVert, netWmStateMaxHorz, netWmWindowType, netWmWindowTypeDialog, netWmWindowTypeNormal,
+        netSupportingWmCheck;
+};
+
+struct X11State {
+    Display* display;
+    int screen;
+    XWindow root;
+    Visual* visual;
+    int depth;
+    GC gc;
+    bool shmUsable;       // cleared for good once an attach fails
+    X11Atoms atoms;
+    std::vector<BackendWindow*> windows;
+    unsigned delivered;   // reports made to USER, so WaitEvents knows it did something
+};
+
+extern X11State x11;
+
+BackendWindow* X11FindWindow(XWindow xwindow);
+// An EWMH window manager runs (it keeps _NET_SUPPORTING_WM_CHECK on the root).
+bool X11HaveWindowManager();
+// Runs `request` and reports whether the server answered it with an error,
+// without the error reaching the general handler.
+bool X11RequestFails(void (*request)(void* context), void* context);
+[[noreturn]] void X11ConnectionLost();
+
+// Slots of the table, by file.
+BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec);
+void X11DestroyWindow(BackendWindow* bw);
+void X11SetTitle(BackendWindow* bw, const char* titleUtf8);
+void X11Show(BackendWindow* bw, bool visible, bool maximized);
+void X11SetClientRect(BackendWindow* bw, int x, int y, int width, int height);
+bool X11CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb);
+void X11PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count);
+void X11DestroyFramebuffer(BackendWindow* bw);
+void X11PollEvents();
+void X11WaitEvents();
+
+// Reads _NET_WM_STATE: whether both maximized states are set.
+bool X11ReadMaximized(BackendWindow* bw);
