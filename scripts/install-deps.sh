@@ -13,7 +13,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev
   g++-mingw-w64-x86-64 wine wine64
-  xvfb xdotool
+  xvfb xdotool openbox
 )
 
 case "${1:-}" in

@@ -115,6 +115,8 @@ std::vector<uint32_t> DiffPicture(const std::vector<uint32_t>& got, const std::v
 
 }  // namespace
 
+int Run(Display* display, const Options& o);
+
 int main(int argc, char** argv)
 {
     Options o;
@@ -129,6 +131,13 @@ int main(int argc, char** argv)
         return 2;
     }
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    int status = Run(display, o);
+    XCloseDisplay(display);
+    return status;
+}
+
+int Run(Display* display, const Options& o)
+{
     // The reference is a picture of the whole window; the area is cut from
     // both.
     std::vector<uint32_t> reference, want;

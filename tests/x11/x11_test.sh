@@ -31,8 +31,11 @@ rm -rf "$out" && mkdir -p "$out" || exit 2
 readonly SCREEN=1024x768
 xvfb_pid= prog_pid= wm_pid=
 
+# Asked to stop, Xvfb removes its lock file and socket; the test's own
+# timeout is the bound on the wait.
 cleanup() {
-    for pid in $prog_pid $wm_pid $xvfb_pid; do kill -KILL "$pid" 2>/dev/null; done
+    [[ -n $prog_pid ]] && kill -KILL "$prog_pid" 2>/dev/null
+    for pid in $wm_pid $xvfb_pid; do kill -TERM "$pid" 2>/dev/null; done
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -121,7 +124,7 @@ open_exit_box() {
     read -r mx my mw mh < <(prop "$main" geometry)
     read -r bx by bw bh < <(prop "$box" geometry)
     # Centred over the owner's frame, which is as wide on both sides.
-    (( ${bx} * 2 + bw - (mx * 2 + mw) <= 1 && ${bx} * 2 + bw - (mx * 2 + mw) >= -1 )) ||
+    (( bx * 2 + bw - (mx * 2 + mw) <= 1 && bx * 2 + bw - (mx * 2 + mw) >= -1 )) ||
         fail "the Exit box at $bx,$by ${bw}x$bh is not centred over the window at $mx,$my ${mw}x$mh"
     (( by >= my - 40 && by + bh <= my + mh )) || fail "the Exit box at $bx,$by ${bw}x$bh is not over the window"
 }
@@ -256,7 +259,10 @@ case_no_display() {
         rc=$?
         grep -q 'DISPLAY is not set' "$out/program.log" || fail "the message does not say that DISPLAY is not set"
     else
-        [[ ! -e /tmp/.X11-unix/X${display#:} ]] || fail "display $display exists here"
+        if [[ -e /tmp/.X11-unix/X${display#:} ]]; then
+            echo "skipped: display $display exists here"
+            exit 77
+        fi
         env -u BUSOLKA_BACKEND DISPLAY="$display" timeout 10 "$program" >"$out/program.log" 2>&1
         rc=$?
         grep -qF "DISPLAY=$display" "$out/program.log" || fail "the message does not name DISPLAY=$display"

@@ -304,6 +304,20 @@ int Cover(Window w)
     return 0;
 }
 
+int Command(int argc, char** argv)
+{
+    std::string command = argv[1];
+    if (command == "find") return Find(argc - 2, argv + 2);
+    if (command == "wm-running") return WmRunning(argc - 2, argv + 2);
+    if (argc != 3) return 2;
+    Window w = static_cast<Window>(strtoul(argv[2], nullptr, 0));
+    if (command == "describe") return Describe(w);
+    if (command == "close") return Close(w);
+    if (command == "maximize") return Maximize(w);
+    if (command == "cover") return Cover(w);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -320,14 +334,7 @@ int main(int argc, char** argv)
     // Windows come and go while we look at them; a request on one that went
     // is no reason to stop.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    std::string command = argv[1];
-    if (command == "find") return Find(argc - 2, argv + 2);
-    if (command == "wm-running") return WmRunning(argc - 2, argv + 2);
-    if (argc != 3) return 2;
-    Window w = static_cast<Window>(strtoul(argv[2], nullptr, 0));
-    if (command == "describe") return Describe(w);
-    if (command == "close") return Close(w);
-    if (command == "maximize") return Maximize(w);
-    if (command == "cover") return Cover(w);
-    return 2;
+    int status = Command(argc, argv);
+    XCloseDisplay(display);
+    return status;
 }

@@ -48,7 +48,8 @@ void OnConfigure(BackendWindow* bw, const XConfigureEvent& e)
 void OnExpose(BackendWindow* bw, const XExposeEvent& e)
 {
     RECT r = {e.x, e.y, e.x + e.width, e.y + e.height};
-    // Rectangles that overlap or touch another of the burst merge with it.
+    // One that touches or overlaps another of the burst along a whole side
+    // merges with it; the union is still exactly what was exposed.
     auto joins = [&](const RECT& o) {
         return r.left <= o.right && o.left <= r.right && r.top <= o.bottom && o.top <= r.bottom &&
                ((r.left == o.left && r.right == o.right) || (r.top == o.top && r.bottom == o.bottom));
