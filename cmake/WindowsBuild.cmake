@@ -5,7 +5,14 @@ set(BUSOLKA_WINDOWS_DIR ${PROJECT_BINARY_DIR}/windows)
 find_program(BUSOLKA_MINGW_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
 if(BUSOLKA_WINDOWS AND BUSOLKA_MINGW_CXX)
   include(ExternalProject)
+  # The sub-build has one configuration, so its programs must not land in
+  # per-configuration folders: a multi-config parent gets plain Ninja there.
+  set(windows_generator)
+  if(CMAKE_GENERATOR STREQUAL "Ninja Multi-Config")
+    set(windows_generator CMAKE_GENERATOR Ninja)
+  endif()
   ExternalProject_Add(windows_build
+    ${windows_generator}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${BUSOLKA_WINDOWS_DIR}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake

@@ -366,6 +366,9 @@ struct ClientSize {
 };
 const ClientSize ClientSizes[] = {
     {800, 600},    // the usual window
+    {424, 561},    // the client area of the window as it starts
+    {1001, 675},   // a page's line step whose cap is exactly 31.5
+    {800, 201},    // low: the pages' first lines reach into the bar
     {1024, 702},   // a maximised window
     {326, 500},    // narrow
     {333, 257},    // sizes that divide unevenly

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
-struct Window;         // a top-level window of the USER layer
-struct BackendWindow;  // the backend's own record of it
+struct Window;  // a top-level window of the USER layer
+
+// A backend's record of a top-level window. Each backend derives its own
+// type from it, so that two backends in one program never share a type.
+struct BackendWindow {};
 
 struct BackendWindowSpec {
     const char* titleUtf8;

@@ -17,7 +17,7 @@
 #include "user/user_query.h"
 #include "user/window.h"
 
-struct BackendWindow {
+struct HeadlessWindow : BackendWindow {
     Window* window;
     std::vector<uint32_t> pixels;
     int width, height;
@@ -102,18 +102,24 @@ void ScreenSize(int* width, int* height)
     *height = state.screenHeight;
 }
 
+HeadlessWindow* Own(BackendWindow* bw) { return static_cast<HeadlessWindow*>(bw); }
+
 BackendWindow* CreateWindow(Window* window, const BackendWindowSpec&)
 {
-    return new BackendWindow{window, {}, 0, 0};
+    HeadlessWindow* hw = new HeadlessWindow;
+    hw->window = window;
+    hw->width = hw->height = 0;
+    return hw;
 }
 
-void DestroyWindow(BackendWindow* bw) { delete bw; }
+void DestroyWindow(BackendWindow* bw) { delete Own(bw); }
 void SetTitle(BackendWindow*, const char*) {}
 void Show(BackendWindow*, bool, bool) {}
 void SetClientRect(BackendWindow*, int, int, int, int) {}
 
-bool CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb)
+bool CreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb)
 {
+    HeadlessWindow* bw = Own(backendWindow);
     bw->pixels.assign(static_cast<size_t>(width) * height, 0);
     bw->width = width;
     bw->height = height;
@@ -125,8 +131,8 @@ void PresentFramebuffer(BackendWindow*, const RECT*, int) {}
 
 void DestroyFramebuffer(BackendWindow* bw)
 {
-    bw->pixels.clear();
-    bw->pixels.shrink_to_fit();
+    Own(bw)->pixels.clear();
+    Own(bw)->pixels.shrink_to_fit();
 }
 
 void PollEvents() {}

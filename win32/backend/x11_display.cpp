@@ -136,7 +136,7 @@ bool Connect()
 void Disconnect()
 {
     if (!x11.display) return;
-    for (BackendWindow* bw : x11.windows) {
+    for (X11Window* bw : x11.windows) {
         X11DestroyFramebuffer(bw);
         bw->xwindow = 0;
     }
@@ -208,19 +208,24 @@ bool X11HaveWindowManager()
     return !failed && probe.found == check;
 }
 
+// The slots take the contract's record; each converts to ours.
 extern const Backend X11Backend = {
     "x11",
     Connect,
     Disconnect,
     ScreenSize,
-    X11CreateWindow,
-    X11DestroyWindow,
-    X11SetTitle,
-    X11Show,
-    X11SetClientRect,
-    X11CreateFramebuffer,
-    X11PresentFramebuffer,
-    X11DestroyFramebuffer,
+    [](Window* window, const BackendWindowSpec& spec) -> BackendWindow* { return X11CreateWindow(window, spec); },
+    [](BackendWindow* bw) { X11DestroyWindow(static_cast<X11Window*>(bw)); },
+    [](BackendWindow* bw, const char* title) { X11SetTitle(static_cast<X11Window*>(bw), title); },
+    [](BackendWindow* bw, bool visible, bool maximized) { X11Show(static_cast<X11Window*>(bw), visible, maximized); },
+    [](BackendWindow* bw, int x, int y, int w, int h) { X11SetClientRect(static_cast<X11Window*>(bw), x, y, w, h); },
+    [](BackendWindow* bw, int w, int h, Framebuffer* fb) {
+        return X11CreateFramebuffer(static_cast<X11Window*>(bw), w, h, fb);
+    },
+    [](BackendWindow* bw, const RECT* rects, int count) {
+        X11PresentFramebuffer(static_cast<X11Window*>(bw), rects, count);
+    },
+    [](BackendWindow* bw) { X11DestroyFramebuffer(static_cast<X11Window*>(bw)); },
     X11PollEvents,
     X11WaitEvents,
 };

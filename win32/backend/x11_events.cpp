@@ -14,7 +14,7 @@ void Reported() { ++x11.delivered; }
 
 // Where the client area's origin lies on the screen. Events of a window
 // that a window manager reparented are relative to its frame.
-void ScreenOrigin(BackendWindow* bw, const XConfigureEvent& e, int* x, int* y)
+void ScreenOrigin(X11Window* bw, const XConfigureEvent& e, int* x, int* y)
 {
     // A window manager's synthetic ConfigureNotify is in root coordinates.
     if (e.send_event || bw->parent == x11.root) {
@@ -29,7 +29,7 @@ void ScreenOrigin(BackendWindow* bw, const XConfigureEvent& e, int* x, int* y)
     }
 }
 
-void OnConfigure(BackendWindow* bw, const XConfigureEvent& e)
+void OnConfigure(X11Window* bw, const XConfigureEvent& e)
 {
     int x, y;
     ScreenOrigin(bw, e, &x, &y);
@@ -45,7 +45,7 @@ void OnConfigure(BackendWindow* bw, const XConfigureEvent& e)
     Reported();
 }
 
-void OnExpose(BackendWindow* bw, const XExposeEvent& e)
+void OnExpose(X11Window* bw, const XExposeEvent& e)
 {
     RECT r = {e.x, e.y, e.x + e.width, e.y + e.height};
     // One that touches or overlaps another of the burst along a whole side
@@ -71,7 +71,7 @@ void OnExpose(BackendWindow* bw, const XExposeEvent& e)
     Reported();
 }
 
-void OnKey(BackendWindow* bw, XKeyEvent e)
+void OnKey(X11Window* bw, XKeyEvent e)
 {
     // The key's own symbol, whatever the modifiers make of it.
     KeySym sym = XLookupKeysym(&e, 0);
@@ -82,7 +82,7 @@ void OnKey(BackendWindow* bw, XKeyEvent e)
     Reported();
 }
 
-void OnButton(BackendWindow* bw, const XButtonEvent& e)
+void OnButton(X11Window* bw, const XButtonEvent& e)
 {
     MouseButton button;
     switch (e.button) {
@@ -95,7 +95,7 @@ void OnButton(BackendWindow* bw, const XButtonEvent& e)
     Reported();
 }
 
-void OnMap(BackendWindow* bw)
+void OnMap(X11Window* bw)
 {
     bw->viewable = true;
     // Without a window manager nobody gives a new window the keyboard, and
@@ -108,7 +108,7 @@ void OnMap(BackendWindow* bw)
 
 void Dispatch(XEvent& e)
 {
-    BackendWindow* bw = X11FindWindow(e.xany.window);
+    X11Window* bw = X11FindWindow(e.xany.window);
     if (!bw) return;
     switch (e.type) {
     case Expose:
@@ -163,7 +163,7 @@ void Dispatch(XEvent& e)
 void X11PollEvents()
 {
     if (!x11.display) return;
-    for (BackendWindow* bw : x11.windows) {
+    for (X11Window* bw : x11.windows) {
         if (!bw->maximizedToReport) continue;
         bw->maximizedToReport = false;
         UserMaximizedChanged(bw->window, bw->maximized);

@@ -14,11 +14,11 @@
 
 #include <vector>
 
-struct BackendWindow {
+struct X11Window : BackendWindow {
     Window* window;
     XWindow xwindow;
     XWindow parent;       // the root, or a window manager's frame
-    BackendWindow* owner;
+    X11Window* owner;
     bool dialog;
     bool positioned;      // the layer chose the place, not the window manager
     bool mapRequested;
@@ -48,13 +48,13 @@ struct X11State {
     GC gc;
     bool shmUsable;       // cleared for good once an attach fails
     X11Atoms atoms;
-    std::vector<BackendWindow*> windows;
+    std::vector<X11Window*> windows;
     unsigned delivered;   // reports made to USER, so WaitEvents knows it did something
 };
 
 extern X11State x11;
 
-BackendWindow* X11FindWindow(XWindow xwindow);
+X11Window* X11FindWindow(XWindow xwindow);
 // An EWMH window manager runs (it keeps _NET_SUPPORTING_WM_CHECK on the root).
 bool X11HaveWindowManager();
 // Runs `request` and reports whether the server answered it with an error,
@@ -63,16 +63,16 @@ bool X11RequestFails(void (*request)(void* context), void* context);
 [[noreturn]] void X11ConnectionLost();
 
 // Slots of the table, by file.
-BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec);
-void X11DestroyWindow(BackendWindow* bw);
-void X11SetTitle(BackendWindow* bw, const char* titleUtf8);
-void X11Show(BackendWindow* bw, bool visible, bool maximized);
-void X11SetClientRect(BackendWindow* bw, int x, int y, int width, int height);
-bool X11CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb);
-void X11PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count);
-void X11DestroyFramebuffer(BackendWindow* bw);
+X11Window* X11CreateWindow(Window* window, const BackendWindowSpec& spec);
+void X11DestroyWindow(X11Window* bw);
+void X11SetTitle(X11Window* bw, const char* titleUtf8);
+void X11Show(X11Window* bw, bool visible, bool maximized);
+void X11SetClientRect(X11Window* bw, int x, int y, int width, int height);
+bool X11CreateFramebuffer(X11Window* bw, int width, int height, Framebuffer* fb);
+void X11PresentFramebuffer(X11Window* bw, const RECT* rects, int count);
+void X11DestroyFramebuffer(X11Window* bw);
 void X11PollEvents();
 void X11WaitEvents();
 
 // Reads _NET_WM_STATE: whether both maximized states are set.
-bool X11ReadMaximized(BackendWindow* bw);
+bool X11ReadMaximized(X11Window* bw);

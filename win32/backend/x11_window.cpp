@@ -64,7 +64,7 @@ void SetIdentity(XWindow w)
 
 // Kept in step with the geometry: a window manager reads them when it
 // takes the window on.
-void SetSizeHints(BackendWindow* bw)
+void SetSizeHints(X11Window* bw)
 {
     XSizeHints* hints = XAllocSizeHints();
     int width = std::max(1, bw->width), height = std::max(1, bw->height);
@@ -88,7 +88,7 @@ void SetSizeHints(BackendWindow* bw)
     XFree(hints);
 }
 
-void SendNetWmState(BackendWindow* bw, bool add)
+void SendNetWmState(X11Window* bw, bool add)
 {
     XEvent e = {};
     e.xclient.type = ClientMessage;
@@ -104,7 +104,7 @@ void SendNetWmState(BackendWindow* bw, bool add)
 
 // Without a window manager nobody else maximizes: fill the screen and let
 // the ConfigureNotify that follows tell USER the new size.
-void FillScreen(BackendWindow* bw, bool fill)
+void FillScreen(X11Window* bw, bool fill)
 {
     if (fill) {
         int width = DisplayWidth(x11.display, x11.screen), height = DisplayHeight(x11.display, x11.screen);
@@ -116,7 +116,7 @@ void FillScreen(BackendWindow* bw, bool fill)
     }
 }
 
-bool CreateSharedImage(BackendWindow* bw, int width, int height)
+bool CreateSharedImage(X11Window* bw, int width, int height)
 {
     XShmSegmentInfo& shm = bw->shm;
     shm = XShmSegmentInfo{};
@@ -157,7 +157,7 @@ bool CreateSharedImage(BackendWindow* bw, int width, int height)
     return true;
 }
 
-bool CreatePlainImage(BackendWindow* bw, int width, int height)
+bool CreatePlainImage(X11Window* bw, int width, int height)
 {
     char* data = static_cast<char*>(malloc(static_cast<size_t>(width) * height * 4));
     if (!data) return false;
@@ -176,14 +176,14 @@ bool CreatePlainImage(BackendWindow* bw, int width, int height)
 
 }  // namespace
 
-BackendWindow* X11FindWindow(XWindow xwindow)
+X11Window* X11FindWindow(XWindow xwindow)
 {
-    for (BackendWindow* bw : x11.windows)
+    for (X11Window* bw : x11.windows)
         if (bw->xwindow == xwindow) return bw;
     return nullptr;
 }
 
-bool X11ReadMaximized(BackendWindow* bw)
+bool X11ReadMaximized(X11Window* bw)
 {
     Atom type;
     int format;
@@ -203,7 +203,7 @@ bool X11ReadMaximized(BackendWindow* bw)
     return vert && horz;
 }
 
-BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
+X11Window* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
 {
     if (!x11.display) return nullptr;
     int width = std::max(1, spec.width), height = std::max(1, spec.height);
@@ -219,11 +219,11 @@ BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
     XWindow w = XCreateWindow(x11.display, x11.root, x, y, width, height, 0, x11.depth, InputOutput, x11.visual,
                               CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap | CWEventMask, &a);
 
-    BackendWindow* bw = new BackendWindow{};
+    X11Window* bw = new X11Window{};
     bw->window = window;
     bw->xwindow = w;
     bw->parent = x11.root;
-    bw->owner = spec.owner;
+    bw->owner = static_cast<X11Window*>(spec.owner);
     bw->dialog = spec.dialog;
     bw->positioned = spec.positioned;
     bw->x = x;
@@ -234,19 +234,19 @@ BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
 
     SetIdentity(w);
     SetSizeHints(bw);
-    if (spec.dialog && spec.owner) XSetTransientForHint(x11.display, w, spec.owner->xwindow);
+    if (spec.dialog && bw->owner) XSetTransientForHint(x11.display, w, bw->owner->xwindow);
     SetAtomList(w, x11.atoms.netWmWindowType,
                 {spec.dialog ? x11.atoms.netWmWindowTypeDialog : x11.atoms.netWmWindowTypeNormal});
     X11SetTitle(bw, spec.titleUtf8);
     return bw;
 }
 
-void X11DestroyWindow(BackendWindow* bw)
+void X11DestroyWindow(X11Window* bw)
 {
     if (!bw) return;
     auto& all = x11.windows;
     all.erase(std::remove(all.begin(), all.end(), bw), all.end());
-    for (BackendWindow* other : all)
+    for (X11Window* other : all)
         if (other->owner == bw) other->owner = nullptr;
     if (x11.display && bw->xwindow) {
         X11DestroyFramebuffer(bw);
@@ -263,7 +263,7 @@ void X11DestroyWindow(BackendWindow* bw)
     delete bw;
 }
 
-void X11SetTitle(BackendWindow* bw, const char* titleUtf8)
+void X11SetTitle(X11Window* bw, const char* titleUtf8)
 {
     if (!x11.display || !bw) return;
     const char* title = titleUtf8 ? titleUtf8 : "";
@@ -285,7 +285,7 @@ void X11SetTitle(BackendWindow* bw, const char* titleUtf8)
     XFlush(x11.display);
 }
 
-void X11Show(BackendWindow* bw, bool visible, bool maximized)
+void X11Show(X11Window* bw, bool visible, bool maximized)
 {
     if (!x11.display || !bw) return;
     if (!visible) {
@@ -320,7 +320,7 @@ void X11Show(BackendWindow* bw, bool visible, bool maximized)
     XFlush(x11.display);
 }
 
-void X11SetClientRect(BackendWindow* bw, int x, int y, int width, int height)
+void X11SetClientRect(X11Window* bw, int x, int y, int width, int height)
 {
     if (!x11.display || !bw) return;
     bw->x = x;
@@ -333,7 +333,7 @@ void X11SetClientRect(BackendWindow* bw, int x, int y, int width, int height)
     XFlush(x11.display);
 }
 
-bool X11CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb)
+bool X11CreateFramebuffer(X11Window* bw, int width, int height, Framebuffer* fb)
 {
     if (!x11.display || !bw || width <= 0 || height <= 0) return false;
     X11DestroyFramebuffer(bw);
@@ -342,7 +342,7 @@ bool X11CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer*
     return true;
 }
 
-void X11PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
+void X11PresentFramebuffer(X11Window* bw, const RECT* rects, int count)
 {
     if (!x11.display || !bw || !bw->image) return;
     for (int i = 0; i < count; ++i) {
@@ -359,7 +359,7 @@ void X11PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
     XFlush(x11.display);
 }
 
-void X11DestroyFramebuffer(BackendWindow* bw)
+void X11DestroyFramebuffer(X11Window* bw)
 {
     if (!bw || !bw->image) return;
     if (bw->shared) {
