@@ -15,6 +15,13 @@ extern TraceHook Win32TraceHook;
 
 void TraceEmit(const char* name, const int64_t* args, int count);
 
+// Every rectangle the rasterizer paints, already clipped, in the surface's
+// pixel coordinates; for checks that drawing stays where it belongs.
+struct Surface;
+struct tagRECT;
+typedef void (*PaintObserver)(const Surface* surface, const tagRECT& painted);
+extern PaintObserver Win32PaintObserver;
+
 #define WIN32_TRACE(name, ...)                                                  \
     do {                                                                        \
         if (Win32TraceHook) {                                                   \

@@ -84,9 +84,9 @@ void PaintLine(Painter& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
         return;
     }
     const bool yMajor = b >= a;
-    Run run;
     for (const RECT& r : *p.clip) {
         int64_t iLo, iHi;
+        Run run;
         if (yMajor) {
             StepRange(y0, dy > 0 ? 1 : -1, b, r.top, r.bottom, iLo, iHi);
             if (iLo < iHi) WalkLine(p, r, true, y0, dy > 0 ? 1 : -1, x0, dx, b, iLo, iHi, run);
@@ -94,11 +94,9 @@ void PaintLine(Painter& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
             StepRange(x0, dx > 0 ? 1 : -1, a, r.left, r.right, iLo, iHi);
             if (iLo < iHi) WalkLine(p, r, false, x0, dx > 0 ? 1 : -1, y0, dy, a, iLo, iHi, run);
         }
-    }
-    if (run.minX <= run.maxX) {
-        RECT box = {static_cast<LONG>(run.minX), static_cast<LONG>(run.minY), static_cast<LONG>(run.maxX + 1),
-                    static_cast<LONG>(run.maxY + 1)};
-        MarkDirty(p.surface, box);
+        if (run.minX <= run.maxX)
+            NotePainted(p, RECT{static_cast<LONG>(run.minX), static_cast<LONG>(run.minY), static_cast<LONG>(run.maxX + 1),
+                                static_cast<LONG>(run.maxY + 1)});
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "trace.h"
+
+PaintObserver Win32PaintObserver = nullptr;
+
 Painter BeginPainting(DeviceContext* dc, COLORREF colour)
 {
     Painter p;
@@ -17,16 +21,18 @@ void EndPainting(Painter& painter)
     if (!RectIsEmpty(painter.box)) MarkDirty(painter.surface, painter.box);
 }
 
-static void GrowBox(RECT& box, LONG left, LONG top, LONG right, LONG bottom)
+void NotePainted(Painter& painter, const RECT& run)
 {
+    if (Win32PaintObserver) Win32PaintObserver(painter.surface, run);
+    RECT& box = painter.box;
     if (RectIsEmpty(box)) {
-        box = RECT{left, top, right, bottom};
+        box = run;
         return;
     }
-    box.left = std::min(box.left, left);
-    box.top = std::min(box.top, top);
-    box.right = std::max(box.right, right);
-    box.bottom = std::max(box.bottom, bottom);
+    box.left = std::min(box.left, run.left);
+    box.top = std::min(box.top, run.top);
+    box.right = std::max(box.right, run.right);
+    box.bottom = std::max(box.bottom, run.bottom);
 }
 
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
@@ -40,8 +46,8 @@ void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
         if (left >= right) continue;
         uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
         std::fill(row + left, row + right, painter.pixel);
-        GrowBox(painter.box, static_cast<LONG>(left), static_cast<LONG>(y), static_cast<LONG>(right),
-                static_cast<LONG>(y + 1));
+        NotePainted(painter, RECT{static_cast<LONG>(left), static_cast<LONG>(y), static_cast<LONG>(right),
+                                  static_cast<LONG>(y + 1)});
     }
 }
 

@@ -16,6 +16,9 @@ struct Painter {
 Painter BeginPainting(DeviceContext* dc, COLORREF colour);
 void EndPainting(Painter& painter);
 
+// Records a painted rectangle (already clipped) as dirty and for observers.
+void NotePainted(Painter& painter, const RECT& run);
+
 // Horizontal run [x0, x1) on row y, in device coordinates.
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1);
 
