@@ -16,6 +16,9 @@ struct Painter {
 Painter BeginPainting(DeviceContext* dc, COLORREF colour);
 void EndPainting(Painter& painter);
 
+// Fills `count` pixels with one value, at memory speed.
+void FillPixels(uint32_t* dst, size_t count, uint32_t pixel);
+
 // Records a painted rectangle (already clipped) as dirty and for observers.
 void NotePainted(Painter& painter, const RECT& run);
 

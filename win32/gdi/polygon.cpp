@@ -22,19 +22,25 @@ struct Crossing {
     int dir;
 };
 
+// Below this, a crossing's product fits in 64 bits.
+const int64_t NarrowLimit = int64_t{1} << 31;
+
 // The smallest integer x on or right of the edge's exact crossing of row y.
 int64_t CrossingOf(const Edge& e, int64_t y)
 {
-    Int128 num = static_cast<Int128>(y - e.yt) * (e.xb - e.xt);
-    return e.xt + static_cast<int64_t>(CeilDiv<Int128>(num, e.yb - e.yt));
+    const int64_t dy = y - e.yt, dx = e.xb - e.xt;
+    if (dy < NarrowLimit && dx > -NarrowLimit && dx < NarrowLimit) return e.xt + CeilDiv<int64_t>(dy * dx, e.yb - e.yt);
+    return e.xt + static_cast<int64_t>(CeilDiv<Int128>(static_cast<Int128>(dy) * dx, e.yb - e.yt));
 }
 
 }  // namespace
 
 void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int count, int fillMode)
 {
-    std::vector<Edge> edges;
-    edges.reserve(count);
+    // Kept between calls: a redraw fills ninety beads.
+    static std::vector<Edge> edges;
+    static std::vector<Crossing> row;
+    edges.clear();
     int64_t top = INT64_MAX, bottom = INT64_MIN;
     for (int i = 0; i < count; ++i) {
         int j = (i + 1) % count;
@@ -49,8 +55,6 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
     ClipRowRange(p, clipTop, clipBottom);
     top = std::max(top, clipTop);
     bottom = std::min(bottom, clipBottom);
-    std::vector<Crossing> row;
-    row.reserve(edges.size());
     for (int64_t y = top; y < bottom; ++y) {
         row.clear();
         for (const Edge& e : edges)
@@ -80,7 +84,9 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
     }
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc || !apt || cpt < 2) return FALSE;
-    std::vector<int64_t> xs(cpt), ys(cpt);
+    static std::vector<int64_t> xs, ys;
+    xs.resize(cpt);
+    ys.resize(cpt);
     for (int i = 0; i < cpt; ++i) {
         xs[i] = int64_t{apt[i].x} + dc->origin.x;
         ys[i] = int64_t{apt[i].y} + dc->origin.y;
