@@ -59,6 +59,10 @@ struct Backend {
     // Blocks until some input has been delivered. The headless backend runs
     // its next script command here.
     void (*WaitEvents)(void);
+
+    // Presenting copies pixels to the display, so USER sends only the rows
+    // that differ from what it presented last.
+    bool presentOnlyChanges;
 };
 
 // The backend chosen at start-up; set by the entry point.

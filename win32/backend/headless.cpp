@@ -255,4 +255,5 @@ extern const Backend HeadlessBackend = {
     "headless",     Connect,          Disconnect,         ScreenSize,         CreateWindow,
     DestroyWindow,  SetTitle,         Show,               SetClientRect,      CreateFramebuffer,
     PresentFramebuffer, DestroyFramebuffer, PollEvents, WaitEvents,
+    false,
 };

@@ -228,4 +228,5 @@ extern const Backend X11Backend = {
     [](BackendWindow* bw) { X11DestroyFramebuffer(static_cast<X11Window*>(bw)); },
     X11PollEvents,
     X11WaitEvents,
+    true,
 };

@@ -174,7 +174,9 @@ void UserMaximizedChanged(Window* window, bool maximized)
 
 void UserExposed(Window* window, const RECT& area)
 {
-    if (IsLive(window)) InvalidateClientArea(window, &area, true);
+    if (!IsLive(window)) return;
+    DisplayLostPixels(window, area);
+    InvalidateClientArea(window, &area, true);
 }
 
 // The display's close button: a disabled window (one with a modal box open)

@@ -206,6 +206,7 @@ void SyncFramebuffer(Window* w)
     w->surface.width = c.right;
     w->surface.height = c.bottom;
     w->surface.dirty = RECT{0, 0, 0, 0};
+    w->presented.clear();
     for (int y = 0; y < w->framebuffer.height; ++y)
         std::fill_n(w->surface.bits + static_cast<int64_t>(y) * w->surface.stride, w->framebuffer.width, 0xFFFFFFu);
     for (int y = 0; y < keptHeight && !kept.empty(); ++y)
@@ -214,14 +215,72 @@ void SyncFramebuffer(Window* w)
     MarkDirty(&w->surface, RECT{0, 0, c.right, c.bottom});
 }
 
+// The rows of `dirty` that differ from what was presented, as rectangles of
+// consecutive changed rows; the presented copy takes the new pixels.
+static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty)
+{
+    Surface& s = w->surface;
+    std::vector<uint32_t>& shown = w->presented;
+    std::vector<RECT> rects;
+    if (shown.size() != static_cast<size_t>(s.width) * s.height) {
+        shown.assign(static_cast<size_t>(s.width) * s.height, 0);
+        for (int y = 0; y < s.height; ++y)
+            std::memcpy(&shown[static_cast<size_t>(y) * s.width], s.bits + static_cast<int64_t>(y) * s.stride,
+                        sizeof(uint32_t) * s.width);
+        rects.push_back(RECT{0, 0, s.width, s.height});
+        return rects;
+    }
+    for (LONG y = dirty.top; y < dirty.bottom; ++y) {
+        const uint32_t* now = s.bits + static_cast<int64_t>(y) * s.stride;
+        uint32_t* before = &shown[static_cast<size_t>(y) * s.width];
+        LONG left = dirty.left, right = dirty.right;
+        while (left < right && now[left] == before[left]) ++left;
+        if (left == right) continue;
+        while (now[right - 1] == before[right - 1]) --right;
+        std::memcpy(before + left, now + left, sizeof(uint32_t) * (right - left));
+        RECT* last = rects.empty() ? nullptr : &rects.back();
+        if (last && last->bottom == y) {
+            last->left = std::min(last->left, left);
+            last->right = std::max(last->right, right);
+            last->bottom = y + 1;
+        } else {
+            rects.push_back(RECT{left, y, right, y + 1});
+        }
+    }
+    return rects;
+}
+
+static RECT BoundingBox(const RECT& a, const RECT& b)
+{
+    if (RectIsEmpty(a)) return b;
+    if (RectIsEmpty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+void DisplayLostPixels(Window* w, const RECT& area)
+{
+    RECT lost = RectIntersection(area, RECT{0, 0, w->surface.width, w->surface.height});
+    w->presentAgain = BoundingBox(w->presentAgain, lost);
+    if (!RectIsEmpty(lost)) MarkDirty(&w->surface, lost);
+}
+
 void PresentAllWindows()
 {
     if (!ActiveBackend) return;
     for (Window* w : TopLevelWindows()) {
         if (!w->backendWindow || !w->framebuffer.pixels || RectIsEmpty(w->surface.dirty)) continue;
-        RECT dirty = w->surface.dirty;
+        RECT dirty = RectIntersection(w->surface.dirty, RECT{0, 0, w->surface.width, w->surface.height});
         w->surface.dirty = RECT{0, 0, 0, 0};
-        if (IsVisibleOnScreen(w)) ActiveBackend->PresentFramebuffer(w->backendWindow, &dirty, 1);
+        if (!IsVisibleOnScreen(w) || RectIsEmpty(dirty)) continue;
+        if (!ActiveBackend->presentOnlyChanges) {
+            ActiveBackend->PresentFramebuffer(w->backendWindow, &dirty, 1);
+            continue;
+        }
+        std::vector<RECT> changed = ChangedRects(w, dirty);
+        RECT again = w->presentAgain;
+        w->presentAgain = RECT{0, 0, 0, 0};
+        if (!RectIsEmpty(again)) changed.push_back(again);
+        if (!changed.empty()) ActiveBackend->PresentFramebuffer(w->backendWindow, changed.data(), static_cast<int>(changed.size()));
     }
 }
 

@@ -45,6 +45,8 @@ struct Window {
     BackendWindow* backendWindow;
     Framebuffer framebuffer;
     Surface surface;
+    std::vector<uint32_t> presented;  // what the display was last given, where it compares
+    RECT presentAgain;                // what the display lost (exposed) and must be given again
 };
 
 Window* WindowFromHandle(HWND hwnd);
@@ -77,6 +79,8 @@ void SetWindowRect(Window* w, const RECT& rect, bool repaint);
 // A top-level window's framebuffer follows its client size.
 void SyncFramebuffer(Window* w);
 void PresentAllWindows();
+// The display lost these pixels of a top-level window's client area.
+void DisplayLostPixels(Window* w, const RECT& area);
 
 // Input routing.
 Window* FocusWindow();
