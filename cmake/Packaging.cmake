@@ -1,0 +1,46 @@
+# Installation and packages: a Debian package on Linux, a zip on Windows.
+set(CPACK_PACKAGE_NAME busolka)
+set(CPACK_PACKAGE_VENDOR "Busolka")
+set(CPACK_PACKAGE_CONTACT "Busolka <packages@busolka.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A Russian abacus to count on with the mouse")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.busolka.example/")
+set(CPACK_PACKAGE_FILE_NAME "busolka-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # Everything sits beside the program: nothing to install.
+  install(TARGETS busolka RUNTIME DESTINATION .)
+  install(FILES packaging/readme-windows.txt DESTINATION . RENAME readme.txt)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  include(GNUInstallDirs)
+  set(app_id example.busolka.Busolka)
+  install(TARGETS busolka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES packaging/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES packaging/busolka.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The launcher icon in the sizes of the hicolor theme, drawn at build time.
+  set(icon_files)
+  foreach(size 48 64 128 256)
+    set(icon ${PROJECT_BINARY_DIR}/icons/${size}x${size}/${app_id}.png)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+      COMMAND abacus_icon ${size} ${icon}
+      DEPENDS abacus_icon VERBATIM)
+    list(APPEND icon_files ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(launcher_icons ALL DEPENDS ${icon_files})
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION education)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The captions of the buttons want a sans-serif font.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A Russian abacus to count on with the mouse
+ Nine wires of ten beads; a click on a wire moves its beads and the value
+ shows above the frame, written in the program's own stroke font.")
+endif()
+include(CPack)
