@@ -12,6 +12,7 @@
 #include "abacus/abacus.h"
 #include "gfx/drawing_surface.h"
 #include "png_file.h"
+#include "dib_section.h"
 
 namespace {
 
@@ -56,22 +57,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: abacus_icon SIZE OUT.png (SIZE 16..1024)\n");
         return 2;
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
+    uint32_t* bits = nullptr;
     HDC dc = CreateCompatibleDC(NULL);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bitmap = CreateTopDownDib(dc, size, size, &bits);
     SelectObject(dc, bitmap);
     DrawingSurface.dc = dc;
     CreatePensAndBrushes();
     DrawIcon(size);
     GdiFlush();
-    bool written = WritePng(argv[2], static_cast<const uint32_t*>(bits), size, size, size);
+    bool written = WritePng(argv[2], bits, size, size, size);
     DeleteDC(dc);
     DeleteObject(bitmap);
     if (!written) {

@@ -23,6 +23,7 @@
 #include "gfx/drawing_surface.h"
 #include "lettering/glyph_index.h"
 #include "lettering/info_pages.h"
+#include "dib_section.h"
 
 namespace {
 
@@ -657,23 +658,13 @@ struct Canvas {
 
 bool OpenCanvas(Canvas& c, int width, int height)
 {
-    BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     c.dc = CreateCompatibleDC(NULL);
-    void* bits = NULL;
-    c.bitmap = CreateDIBSection(c.dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!c.bitmap || !bits) {
+    c.bitmap = CreateTopDownDib(c.dc, width, height, &c.bits);
+    if (!c.bitmap || !c.bits) {
         if (c.bitmap) DeleteObject(c.bitmap);
         DeleteDC(c.dc);
         return false;
     }
-    c.bits = static_cast<uint32_t*>(bits);
     c.width = width;
     c.height = height;
     for (int i = 0; i < width * height; ++i) c.bits[i] = Background;

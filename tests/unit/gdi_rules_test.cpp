@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "dib_section.h"
 
 namespace {
 
@@ -221,17 +222,8 @@ class Canvas {
 public:
     Canvas(int width, int height) : width_(width), height_(height)
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         dc_ = CreateCompatibleDC(NULL);
-        void* bits = NULL;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-        bits_ = static_cast<uint32_t*>(bits);
+        bitmap_ = CreateTopDownDib(dc_, width, height, &bits_);
         for (int i = 0; i < width * height; ++i) bits_[i] = Background;
         pen_ = CreatePen(PS_SOLID, 0, PenColour);
         brush_ = CreateSolidBrush(BrushColour);
