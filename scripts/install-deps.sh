@@ -14,7 +14,7 @@ test_packages=(
   libgtest-dev
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool openbox
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 case "${1:-}" in
