@@ -4,9 +4,9 @@
 # desktop entry and metainfo validated, its binary run once; the Windows zip
 # listed.
 #
-#   package_test.sh BUILD_DIR WORK_DIR [WINDOWS_BUILD_DIR]
+#   package_test.sh BUILD_DIR WORK_DIR X11(ON|OFF) [WINDOWS_BUILD_DIR]
 set -euo pipefail
-build=$1 work=$2 windows=${3:-}
+build=$1 work=$2 x11=$3 windows=${4:-}
 rm -rf "$work" && mkdir -p "$work"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -15,7 +15,9 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" > "$work/cpack-d
     { cat "$work/cpack-deb.log" >&2; fail "cpack -G DEB"; }
 deb=$(ls "$work"/deb/busolka_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libx11-6 libpng16-16 libfreetype6 libfontconfig1; do
+libraries=(libc6 libpng16-16 libfreetype6 libfontconfig1)
+[[ $x11 == ON ]] && libraries+=(libx11-6 libxext6)
+for lib in "${libraries[@]}"; do
     [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
