@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "trace.h"
 
@@ -26,41 +27,28 @@ void NotePainted(Painter& painter, const RECT& run)
 {
     if (Win32PaintObserver) Win32PaintObserver(painter.surface, run);
     RECT& box = painter.box;
-    if (RectIsEmpty(box)) {
+    if (box.left >= box.right) {
         box = run;
         return;
     }
-    box.left = std::min(box.left, run.left);
-    box.top = std::min(box.top, run.top);
-    box.right = std::max(box.right, run.right);
-    box.bottom = std::max(box.bottom, run.bottom);
+    if (run.left < box.left) box.left = run.left;
+    if (run.top < box.top) box.top = run.top;
+    if (run.right > box.right) box.right = run.right;
+    if (run.bottom > box.bottom) box.bottom = run.bottom;
 }
 
 // The rasterizer's one pixel fill: every redraw clears the drawing area, so
 // this runs at memory speed. Black (all bytes equal) is a plain memset; other
-// colours go two pixels to a store.
+// colours use wmemset, which the C library vectorises like memset, since
+// wchar_t has the size of a pixel on the systems this layer serves.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fills use wmemset");
+
 void FillPixels(uint32_t* dst, size_t count, uint32_t pixel)
 {
-    if ((pixel & 0xFFu) * 0x01010101u == pixel) {
+    if ((pixel & 0xFFu) * 0x01010101u == pixel)
         memset(dst, static_cast<int>(pixel & 0xFF), count * sizeof(uint32_t));
-        return;
-    }
-    if ((reinterpret_cast<uintptr_t>(dst) & 7) && count) {
-        *dst++ = pixel;
-        --count;
-    }
-    const uint64_t pair = (static_cast<uint64_t>(pixel) << 32) | pixel;
-    uint64_t* wide = reinterpret_cast<uint64_t*>(dst);
-    size_t pairs = count / 2;
-    size_t i = 0;
-    for (; i + 4 <= pairs; i += 4) {
-        wide[i] = pair;
-        wide[i + 1] = pair;
-        wide[i + 2] = pair;
-        wide[i + 3] = pair;
-    }
-    for (; i < pairs; ++i) wide[i] = pair;
-    if (count & 1) dst[count - 1] = pixel;
+    else
+        wmemset(reinterpret_cast<wchar_t*>(dst), static_cast<wchar_t>(pixel), count);
 }
 
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
@@ -69,11 +57,10 @@ void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
     Surface* s = painter.surface;
     for (const RECT& r : *painter.clip) {
         if (y < r.top || y >= r.bottom) continue;
-        int64_t left = std::max<int64_t>(x0, r.left);
-        int64_t right = std::min<int64_t>(x1, r.right);
+        int64_t left = x0 < r.left ? r.left : x0;
+        int64_t right = x1 > r.right ? r.right : x1;
         if (left >= right) continue;
-        uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
-        FillPixels(row + left, static_cast<size_t>(right - left), painter.pixel);
+        FillPixels(s->bits + static_cast<int64_t>(s->stride) * y + left, static_cast<size_t>(right - left), painter.pixel);
         NotePainted(painter, RECT{static_cast<LONG>(left), static_cast<LONG>(y), static_cast<LONG>(right),
                                   static_cast<LONG>(y + 1)});
     }

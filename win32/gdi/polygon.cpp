@@ -12,9 +12,14 @@
 
 namespace {
 
+// An edge and its exact crossing of the current row, kept as a whole part and
+// a remainder so that stepping down one row needs no division:
+// x = xt + q + r / h with 0 <= r < h, h = yb - yt.
 struct Edge {
     int64_t xt, yt, xb, yb;  // upper and lower end, yt < yb
     int dir;                 // +1 downward, -1 upward, for WINDING
+    bool started;
+    int64_t q, r, stepQ, stepR;
 };
 
 struct Crossing {
@@ -22,15 +27,29 @@ struct Crossing {
     int dir;
 };
 
-// Below this, a crossing's product fits in 64 bits.
-const int64_t NarrowLimit = int64_t{1} << 31;
-
-// The smallest integer x on or right of the edge's exact crossing of row y.
-int64_t CrossingOf(const Edge& e, int64_t y)
+void StartEdge(Edge& e, int64_t y)
 {
-    const int64_t dy = y - e.yt, dx = e.xb - e.xt;
-    if (dy < NarrowLimit && dx > -NarrowLimit && dx < NarrowLimit) return e.xt + CeilDiv<int64_t>(dy * dx, e.yb - e.yt);
-    return e.xt + static_cast<int64_t>(CeilDiv<Int128>(static_cast<Int128>(dy) * dx, e.yb - e.yt));
+    const int64_t h = e.yb - e.yt, dx = e.xb - e.xt;
+    const Int128 num = static_cast<Int128>(y - e.yt) * dx;
+    e.q = static_cast<int64_t>(FloorDiv<Int128>(num, h));
+    e.r = static_cast<int64_t>(num - static_cast<Int128>(e.q) * h);
+    e.stepQ = FloorDiv<int64_t>(dx, h);
+    e.stepR = dx - e.stepQ * h;
+    e.started = true;
+}
+
+// The smallest integer x on or right of the edge's exact crossing of the
+// current row; then the edge moves on to the next row.
+int64_t TakeCrossing(Edge& e)
+{
+    int64_t x = e.xt + e.q + (e.r > 0 ? 1 : 0);
+    e.q += e.stepQ;
+    e.r += e.stepR;
+    if (e.r >= e.yb - e.yt) {
+        e.r -= e.yb - e.yt;
+        ++e.q;
+    }
+    return x;
 }
 
 }  // namespace
@@ -39,35 +58,64 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
 {
     // Kept between calls: a redraw fills ninety beads.
     static std::vector<Edge> edges;
-    static std::vector<Crossing> row;
+    static std::vector<Edge*> active;
+    static std::vector<int64_t> bands;
+    static std::vector<Crossing> crossings;
     edges.clear();
-    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    bands.clear();
     for (int i = 0; i < count; ++i) {
         int j = (i + 1) % count;
         if (ys[i] == ys[j]) continue;  // horizontal edges bound no span
-        Edge e = ys[i] < ys[j] ? Edge{xs[i], ys[i], xs[j], ys[j], 1} : Edge{xs[j], ys[j], xs[i], ys[i], -1};
+        Edge e = ys[i] < ys[j] ? Edge{xs[i], ys[i], xs[j], ys[j], 1, false, 0, 0, 0, 0}
+                               : Edge{xs[j], ys[j], xs[i], ys[i], -1, false, 0, 0, 0, 0};
         edges.push_back(e);
-        top = std::min(top, e.yt);
-        bottom = std::max(bottom, e.yb);
+        bands.push_back(e.yt);
+        bands.push_back(e.yb);
     }
     if (edges.empty()) return;
     int64_t clipTop, clipBottom;
     ClipRowRange(p, clipTop, clipBottom);
-    top = std::max(top, clipTop);
-    bottom = std::min(bottom, clipBottom);
-    for (int64_t y = top; y < bottom; ++y) {
-        row.clear();
-        for (const Edge& e : edges)
-            if (e.yt <= y && y < e.yb) row.push_back(Crossing{CrossingOf(e, y), e.dir});
-        std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-        if (fillMode == WINDING) {
-            int winding = 0;
-            for (size_t k = 0; k + 1 < row.size(); ++k) {
-                winding += row[k].dir;
-                if (winding != 0) PaintSpan(p, y, row[k].x, row[k + 1].x);
+    // Between two vertex rows the same edges are active, so each band finds
+    // them once and its rows only step them.
+    std::sort(bands.begin(), bands.end());
+    bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+    crossings.resize(edges.size());
+    Crossing* row = crossings.data();
+    for (size_t b = 0; b + 1 < bands.size(); ++b) {
+        const int64_t top = std::max(bands[b], clipTop), bottom = std::min(bands[b + 1], clipBottom);
+        if (top >= bottom) continue;
+        active.clear();
+        for (Edge& e : edges)
+            if (e.yt <= top && top < e.yb) {
+                if (!e.started) StartEdge(e, top);
+                active.push_back(&e);
             }
-        } else {
-            for (size_t k = 0; k + 1 < row.size(); k += 2) PaintSpan(p, y, row[k].x, row[k + 1].x);
+        if (active.size() == 2) {
+            // A convex body's band: one span between two edges, whatever the
+            // fill mode. The edges stay in registers for the band.
+            Edge a = *active[0], c = *active[1];
+            for (int64_t y = top; y < bottom; ++y) {
+                int64_t xa = TakeCrossing(a), xc = TakeCrossing(c);
+                if (xc < xa) std::swap(xa, xc);
+                PaintSpan(p, y, xa, xc);
+            }
+            *active[0] = a;
+            *active[1] = c;
+            continue;
+        }
+        for (int64_t y = top; y < bottom; ++y) {
+            size_t n = 0;
+            for (Edge* e : active) row[n++] = Crossing{TakeCrossing(*e), e->dir};
+            std::sort(row, row + n, [](const Crossing& a, const Crossing& c) { return a.x < c.x; });
+            if (fillMode == WINDING) {
+                int winding = 0;
+                for (size_t k = 0; k + 1 < n; ++k) {
+                    winding += row[k].dir;
+                    if (winding != 0) PaintSpan(p, y, row[k].x, row[k + 1].x);
+                }
+            } else {
+                for (size_t k = 0; k + 1 < n; k += 2) PaintSpan(p, y, row[k].x, row[k + 1].x);
+            }
         }
     }
 }
