@@ -9,10 +9,17 @@ jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }
 
+# The figures that passing tests print, one line each.
+figures() {
+  grep -h -e '^gdi_compare: ' -e '^wine: ' -e '^passed: imports' -e '^packages: ' \
+    "$1/Testing/Temporary/LastTest.log" || true
+}
+
 step "main build and tests"
 cmake -S . -B build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+figures build
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-sanitize -DBUSOLKA_SANITIZE=ON -DBUSOLKA_WINDOWS=OFF

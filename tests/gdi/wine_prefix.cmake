@@ -6,3 +6,8 @@ if(NOT result EQUAL 0)
   file(READ ${LOG} log)
   message(FATAL_ERROR "wineboot -i failed (${result}):\n${log}")
 endif()
+# wineboot returns while the server still finishes the prefix; a program
+# started in that gap may never show its window.
+if(WINESERVER)
+  execute_process(COMMAND ${WINESERVER} -w)
+endif()

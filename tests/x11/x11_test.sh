@@ -71,7 +71,7 @@ start_program() {
 wait_exit() {
     local state= tries=$(( ${1%.*} * 100 + 1 ))
     for _ in $(seq "$tries"); do
-        read -r _ _ state _ <"/proc/$prog_pid/stat" 2>/dev/null || state=gone
+        read -r _ _ state _ 2>/dev/null <"/proc/$prog_pid/stat" || state=gone
         [[ $state == Z || $state == gone ]] && break
         sleep 0.01
     done
