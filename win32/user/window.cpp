@@ -216,13 +216,15 @@ void SyncFramebuffer(Window* w)
 }
 
 // The rows of `dirty` that differ from what was presented, as rectangles of
-// consecutive changed rows; the presented copy takes the new pixels.
-static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty)
+// consecutive changed rows; the presented copy takes the new pixels. Rows are
+// compared with memcmp, in blocks, since most of a redraw repeats itself.
+static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty, bool& whole)
 {
     Surface& s = w->surface;
     std::vector<uint32_t>& shown = w->presented;
     std::vector<RECT> rects;
-    if (shown.size() != static_cast<size_t>(s.width) * s.height) {
+    whole = shown.size() != static_cast<size_t>(s.width) * s.height;
+    if (whole) {
         shown.assign(static_cast<size_t>(s.width) * s.height, 0);
         for (int y = 0; y < s.height; ++y)
             std::memcpy(&shown[static_cast<size_t>(y) * s.width], s.bits + static_cast<int64_t>(y) * s.stride,
@@ -230,12 +232,17 @@ static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty)
         rects.push_back(RECT{0, 0, s.width, s.height});
         return rects;
     }
+    const LONG block = 64;  // pixels
     for (LONG y = dirty.top; y < dirty.bottom; ++y) {
         const uint32_t* now = s.bits + static_cast<int64_t>(y) * s.stride;
         uint32_t* before = &shown[static_cast<size_t>(y) * s.width];
+        const size_t width = static_cast<size_t>(dirty.right - dirty.left);
+        if (std::memcmp(now + dirty.left, before + dirty.left, width * sizeof(uint32_t)) == 0) continue;
         LONG left = dirty.left, right = dirty.right;
-        while (left < right && now[left] == before[left]) ++left;
-        if (left == right) continue;
+        while (left + block <= right && std::memcmp(now + left, before + left, block * sizeof(uint32_t)) == 0) left += block;
+        while (right - block >= left && std::memcmp(now + right - block, before + right - block, block * sizeof(uint32_t)) == 0)
+            right -= block;
+        while (now[left] == before[left]) ++left;
         while (now[right - 1] == before[right - 1]) --right;
         std::memcpy(before + left, now + left, sizeof(uint32_t) * (right - left));
         RECT* last = rects.empty() ? nullptr : &rects.back();
@@ -276,10 +283,11 @@ void PresentAllWindows()
             ActiveBackend->PresentFramebuffer(w->backendWindow, &dirty, 1);
             continue;
         }
-        std::vector<RECT> changed = ChangedRects(w, dirty);
+        bool whole = false;
+        std::vector<RECT> changed = ChangedRects(w, dirty, whole);
         RECT again = w->presentAgain;
         w->presentAgain = RECT{0, 0, 0, 0};
-        if (!RectIsEmpty(again)) changed.push_back(again);
+        if (!RectIsEmpty(again) && !whole) changed.push_back(again);
         if (!changed.empty()) ActiveBackend->PresentFramebuffer(w->backendWindow, changed.data(), static_cast<int>(changed.size()));
     }
 }
@@ -524,6 +532,13 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd)
     return w && !(w->style & WS_DISABLED);
 }
 
+static bool IsSelfOrDescendant(const Window* w, const Window* ancestor)
+{
+    for (; w; w = w->parent)
+        if (w == ancestor) return true;
+    return false;
+}
+
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable)
 {
     Window* w = WindowFromHandle(hWnd);
@@ -536,7 +551,9 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable)
     if (wasDisabled == !bEnable) return wasDisabled;
     if (!bEnable) {
         if (focusWindow && (focusWindow == w || TopLevelOf(focusWindow) == w)) SetFocus(nullptr);
-        if (captureWindow == w) ReleaseCapture();
+        // A child holding the capture is disabled with its parent; kept, it
+        // would swallow all mouse input, a modal box's clicks included.
+        if (captureWindow && IsSelfOrDescendant(captureWindow, w)) ReleaseCapture();
     }
     CallWindow(w, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return wasDisabled;
