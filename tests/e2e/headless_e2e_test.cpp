@@ -110,6 +110,7 @@ Picture Expected(int width, int height, const std::function<void()>& draw)
     OffscreenSurface s = OpenOffscreen(width, height);
     ClearDrawingArea();
     draw();
+    GdiFlush();
     Picture p{width, height, std::vector<uint32_t>(s.pixels, s.pixels + static_cast<size_t>(width) * height)};
     CloseOffscreen(s);
     return p;

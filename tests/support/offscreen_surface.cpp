@@ -31,4 +31,9 @@ void CloseOffscreen(OffscreenSurface& s)
     s = OffscreenSurface{};
 }
 
-uint32_t PixelAt(const OffscreenSurface& s, int x, int y) { return s.pixels[static_cast<size_t>(y) * s.width + x]; }
+// As on Windows, the bits of a DIB section are read after GdiFlush.
+uint32_t PixelAt(const OffscreenSurface& s, int x, int y)
+{
+    GdiFlush();
+    return s.pixels[static_cast<size_t>(y) * s.width + x];
+}

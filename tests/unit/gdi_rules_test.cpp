@@ -243,9 +243,10 @@ public:
     }
     HDC dc() const { return dc_; }
 
-    std::string Picture() const
+    std::string Picture()
     {
         const uint32_t pen = 0xFF0000, brush = 0x0000FF;
+        GdiFlush();
         std::string s;
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
