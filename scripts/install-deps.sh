@@ -11,7 +11,7 @@ run_packages=(
 )
 test_packages=(
   "${run_packages[@]}"
-  libgtest-dev
+  libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool openbox
   desktop-file-utils appstream dpkg-dev file

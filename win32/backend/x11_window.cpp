@@ -1,6 +1,7 @@
 // Top-level windows of the x11 backend and the images that show their
 // pixels. Each X window is the client area alone: the window manager's frame
 // stands in for the layer's non-client frame.
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "backend/x11_internal.h"
 
@@ -172,6 +175,31 @@ bool CreatePlainImage(X11Window* bw, int width, int height)
     bw->image = image;
     bw->shared = false;
     return true;
+}
+
+// BUSOLKA_PRESENT_LOG=FILE, for the benchmarks: after each present, wait
+// until the server has it and append the time (CLOCK_MONOTONIC) to FILE.
+int PresentLog()
+{
+    static const int fd = [] {
+        const char* path = getenv("BUSOLKA_PRESENT_LOG");
+        return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    return fd;
+}
+
+void LogPresent(const X11Window* bw, int rects, long long pixels)
+{
+    XSync(x11.display, False);
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[160];
+    int n = snprintf(line, sizeof line, "present %lld rects %d pixels %lld image %dx%d shm %d\n",
+                     now.tv_sec * 1000000000LL + now.tv_nsec, rects, pixels, bw->image->width, bw->image->height,
+                     bw->shared ? 1 : 0);
+    // One write a line, so that a reader never sees half of one; a line that
+    // cannot be written is lost, not retried.
+    [[maybe_unused]] ssize_t written = write(PresentLog(), line, static_cast<size_t>(n));
 }
 
 }  // namespace
@@ -345,18 +373,23 @@ bool X11CreateFramebuffer(X11Window* bw, int width, int height, Framebuffer* fb)
 void X11PresentFramebuffer(X11Window* bw, const RECT* rects, int count)
 {
     if (!x11.display || !bw || !bw->image) return;
+    int sent = 0;
+    long long pixels = 0;
     for (int i = 0; i < count; ++i) {
         int left = std::max<int>(0, rects[i].left), top = std::max<int>(0, rects[i].top);
         int right = std::min<int>(bw->image->width, rects[i].right);
         int bottom = std::min<int>(bw->image->height, rects[i].bottom);
         if (right <= left || bottom <= top) continue;
         unsigned w = static_cast<unsigned>(right - left), h = static_cast<unsigned>(bottom - top);
+        ++sent;
+        pixels += static_cast<long long>(w) * h;
         if (bw->shared)
             XShmPutImage(x11.display, bw->xwindow, x11.gc, bw->image, left, top, left, top, w, h, False);
         else
             XPutImage(x11.display, bw->xwindow, x11.gc, bw->image, left, top, left, top, w, h);
     }
     XFlush(x11.display);
+    if (PresentLog() >= 0) LogPresent(bw, sent, pixels);
 }
 
 void X11DestroyFramebuffer(X11Window* bw)

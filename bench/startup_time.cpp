@@ -1,0 +1,285 @@
+// Start-up: from just before the program's process is forked to its first
+// frame, and the process's peak resident set (what GNU time -v reports as
+// "Maximum resident set size"), over several runs after one warm-up run.
+//
+//   startup_time --mode headless --program P [--runs N] [--screen WxH]
+//       the headless backend with a script of only "quit 0": start-up, the
+//       first paint, the first wait for input and the exit
+//   startup_time --mode x11 --program P [--runs N] [--screen WxH] [--detect present|screen]
+//       under an Xvfb of its own, to the first present that has reached the
+//       server (BUSOLKA_PRESENT_LOG), or to the moment the screen first
+//       shows the finished first picture
+//   startup_time --mode wine --program P.exe [--wine WINE] [--runs N] [--screen WxH]
+//       the Windows program under Wine on Xvfb, to the moment the screen
+//       first shows the finished first picture; Wine's server and services
+//       are left running between runs, as after a first start
+//   --picture FILE.png writes the finished first picture that the screen
+//   detection waits for
+//
+// Prints one line: the mode, the median, fastest and slowest time, and the
+// median peak resident set in KiB; for x11 also the size of the first frame.
+#include <X11/Xlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/harness.h"
+#include "bench/x_screen.h"
+#include "png_file.h"
+
+namespace {
+
+const int64_t Second = 1000000000LL;
+
+struct Options {
+    std::string mode, program, wine = "wine", detect = "present", picture;
+    int runs = 10;
+    int width = 1024, height = 768;
+};
+
+struct Sample {
+    double ms;
+    long rssKb;
+    double presentMs;  // to the first present, where the program logs it; else 0
+};
+
+struct Results {
+    std::vector<Sample> samples;
+    int frameWidth = 0, frameHeight = 0;
+};
+
+int Fail(const std::string& why)
+{
+    fprintf(stderr, "startup_time: %s\n", why.c_str());
+    return 1;
+}
+
+void Print(const Options& o, const Results& r)
+{
+    std::vector<double> ms, rss, presentMs;
+    for (const Sample& s : r.samples) {
+        ms.push_back(s.ms);
+        rss.push_back(static_cast<double>(s.rssKb));
+        presentMs.push_back(s.presentMs);
+    }
+    std::string detect = o.mode == "x11" ? o.detect : o.mode == "wine" ? "screen" : "exit";
+    printf("startup mode %s detect %s screen %dx%d runs %zu median_ms %.2f min_ms %.2f max_ms %.2f rss_kb %.0f "
+           "frame %dx%d present_ms %.2f\n",
+           o.mode.c_str(), detect.c_str(), o.width, o.height, r.samples.size(), Median(ms), Percentile(ms, 0),
+           Percentile(ms, 100), Median(rss), r.frameWidth, r.frameHeight, Median(presentMs));
+}
+
+int RunHeadless(const Options& o, const std::string& dir)
+{
+    std::string script = dir + "/quit.script";
+    FILE* f = fopen(script.c_str(), "w");
+    if (!f) return Fail("cannot write " + script);
+    fprintf(f, "screen %d %d\nquit 0\n", o.width, o.height);
+    fclose(f);
+    Launch launch;
+    launch.argv = {o.program};
+    launch.set = {"BUSOLKA_BACKEND=headless", "BUSOLKA_SCRIPT=" + script};
+    launch.output = dir + "/program.log";
+    Results r;
+    for (int run = 0; run <= o.runs; ++run) {
+        int64_t start = NowNs();
+        pid_t pid = Spawn(launch);
+        Exit e = WaitExit(pid, 10 * Second);
+        int64_t end = NowNs();
+        if (!e.exited) {
+            Kill(pid);
+            return Fail("the headless program did not end within 10 s");
+        }
+        if (!WIFEXITED(e.status) || WEXITSTATUS(e.status) != 0) return Fail("the headless program failed");
+        if (run > 0) r.samples.push_back(Sample{(end - start) / 1e6, e.maxRssKb, 0});
+    }
+    Print(o, r);
+    return 0;
+}
+
+// Polls the screen until it has left `empty` and then not changed for a
+// second: the finished picture of a program that has started.
+bool SettledScreen(ScreenReader& screen, const std::vector<uint32_t>& empty, std::vector<uint32_t>& picture)
+{
+    int64_t deadline = NowNs() + 30 * Second, stableSince = 0;
+    picture = empty;
+    while (NowNs() < deadline) {
+        const uint32_t* now = screen.Read();
+        if (!now) return false;
+        if (memcmp(now, picture.data(), screen.bytes()) != 0) {
+            picture.assign(now, now + screen.bytes() / 4);
+            stableSince = NowNs();
+        } else if (stableSince && NowNs() - stableSince >= Second) {
+            return true;
+        }
+        SleepNs(Second / 20);
+    }
+    return false;
+}
+
+// The first moment the screen shows `picture`; 0 if it does not within 30 s.
+int64_t WhenScreenShows(ScreenReader& screen, const std::vector<uint32_t>& picture)
+{
+    int64_t deadline = NowNs() + 30 * Second;
+    while (NowNs() < deadline) {
+        const uint32_t* now = screen.Read();
+        if (!now) return 0;
+        int64_t at = NowNs();
+        if (memcmp(now, picture.data(), screen.bytes()) == 0) return at;
+        SleepNs(Second / 500);  // a 2 ms step: finer polling slows the X server down
+    }
+    return 0;
+}
+
+struct XRun {
+    const Options& o;
+    XServer server;
+    Display* display = nullptr;
+    ScreenReader screen;
+    std::vector<uint32_t> picture;
+    std::string dir;
+
+    explicit XRun(const Options& options) : o(options) {}
+    ~XRun()
+    {
+        screen.Close();
+        if (display) XCloseDisplay(display);
+        StopXvfb(server);
+    }
+
+    Launch LaunchFor(const std::string& log) const
+    {
+        Launch l;
+        l.argv = o.mode == "wine" ? std::vector<std::string>{o.wine, o.program} : std::vector<std::string>{o.program};
+        l.set = {"DISPLAY=" + server.display};
+        if (o.mode == "wine") l.set.push_back("WINEDEBUG=-all");
+        if (!log.empty()) l.set.push_back("BUSOLKA_PRESENT_LOG=" + log);
+        l.unset = {"BUSOLKA_BACKEND", "BUSOLKA_SCRIPT"};
+        l.output = dir + "/program.log";
+        return l;
+    }
+
+    // The screen empties again once the program is gone.
+    void AwaitEmptyScreen(const std::vector<uint32_t>& empty)
+    {
+        int64_t deadline = NowNs() + 10 * Second;
+        while (NowNs() < deadline) {
+            const uint32_t* now = screen.Read();
+            if (!now || memcmp(now, empty.data(), screen.bytes()) == 0) return;
+            SleepNs(Second / 100);
+        }
+    }
+};
+
+// One start, to the first present or to the finished picture on the screen.
+bool TimeOneStart(XRun& x, Results& r)
+{
+    const Options& o = x.o;
+    bool logged = o.mode == "x11", byPresent = logged && o.detect == "present";
+    PresentLog log;
+    if (logged && !log.Open(x.dir + "/present.log")) return false;
+    int64_t start = NowNs();
+    pid_t pid = Spawn(x.LaunchFor(logged ? log.path() : ""));
+    Present present = {};
+    bool presented = false;
+    int64_t shown = 0;
+    if (byPresent) {
+        presented = log.Next(present, 30 * Second);
+        shown = presented ? present.ns : 0;
+    } else {
+        shown = WhenScreenShows(x.screen, x.picture);
+        presented = logged && log.Next(present, Second);
+    }
+    Exit e = Kill(pid);
+    if (!shown) return false;
+    r.samples.push_back(Sample{(shown - start) / 1e6, e.maxRssKb, presented ? (present.ns - start) / 1e6 : 0});
+    if (presented) {
+        r.frameWidth = present.width;
+        r.frameHeight = present.height;
+    }
+    return true;
+}
+
+int RunOnX(const Options& o, const std::string& dir)
+{
+    XRun x(o);
+    x.dir = dir;
+    std::string error;
+    if (!StartXvfb(std::to_string(o.width) + "x" + std::to_string(o.height), {}, x.server, error)) return Fail(error);
+    x.display = XOpenDisplay(x.server.display.c_str());
+    if (!x.display || !x.screen.Open(x.display)) return Fail("cannot read the screen of " + x.server.display);
+    const uint32_t* first = x.screen.Read();
+    if (!first) return Fail("cannot read the screen");
+    std::vector<uint32_t> empty(first, first + x.screen.bytes() / 4);
+
+    // The warm-up run: caches filled, and the finished first picture.
+    pid_t pid = Spawn(x.LaunchFor(""));
+    bool settled = SettledScreen(x.screen, empty, x.picture);
+    Kill(pid);
+    if (!settled) return Fail("the screen did not settle within 30 s of the program's start");
+    if (!o.picture.empty() && !WritePng(o.picture, x.picture.data(), o.width, o.height, o.width))
+        return Fail("cannot write " + o.picture);
+
+    Results r;
+    for (int run = 0; run < o.runs; ++run) {
+        x.AwaitEmptyScreen(empty);
+        if (!TimeOneStart(x, r)) return Fail("run " + std::to_string(run + 1) + ": no first frame within 30 s");
+    }
+    Print(o, r);
+    return 0;
+}
+
+int Usage()
+{
+    fprintf(stderr,
+            "usage: startup_time --mode headless|x11|wine --program P [--runs N] [--screen WxH] "
+            "[--detect present|screen] [--wine WINE] [--picture FILE.png]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return Usage();
+        std::string value = argv[++i];
+        if (a == "--mode")
+            o.mode = value;
+        else if (a == "--program")
+            o.program = value;
+        else if (a == "--runs")
+            o.runs = atoi(value.c_str());
+        else if (a == "--screen") {
+            if (sscanf(value.c_str(), "%dx%d", &o.width, &o.height) != 2) return Usage();
+        } else if (a == "--detect")
+            o.detect = value;
+        else if (a == "--wine")
+            o.wine = value;
+        else if (a == "--picture")
+            o.picture = value;
+        else
+            return Usage();
+    }
+    bool known = o.mode == "headless" || o.mode == "x11" || o.mode == "wine";
+    if (!known || o.program.empty() || o.runs < 1 || (o.detect != "present" && o.detect != "screen")) return Usage();
+
+    char made[] = "/tmp/startup_time.XXXXXX";
+    if (!mkdtemp(made)) return Fail("no temporary directory");
+    std::string dir = made;
+    int rc = o.mode == "headless" ? RunHeadless(o, dir) : RunOnX(o, dir);
+    if (rc == 0) {
+        for (const char* name : {"/quit.script", "/program.log", "/present.log"}) unlink((dir + name).c_str());
+        rmdir(dir.c_str());
+    } else {
+        fprintf(stderr, "startup_time: the program's output is in %s\n", dir.c_str());
+    }
+    return rc;
+}
