@@ -95,6 +95,17 @@ bool KeyToMessage(const InputEvent& e, MSG* msg)
     return true;
 }
 
+// A disabled window (one with a modal box open) does not close.
+bool CloseToMessage(const InputEvent& e, MSG* msg)
+{
+    if (!Enabled(e.top)) return false;
+    *msg = MSG{};
+    msg->hwnd = HandleOf(e.top);
+    msg->message = WM_SYSCOMMAND;
+    msg->wParam = SC_CLOSE;
+    return true;
+}
+
 }  // namespace
 
 bool KeyIsShifted() { return shiftDown; }
@@ -118,6 +129,7 @@ bool TakeInputMessage(MSG* msg)
     queue.pop_front();
     if (e.kind == InputEvent::Key) return KeyToMessage(e, msg);
     if (!IsLive(e.top)) return false;
+    if (e.kind == InputEvent::Close) return CloseToMessage(e, msg);
     return MouseToMessage(e, msg);
 }
 
@@ -179,11 +191,15 @@ void UserExposed(Window* window, const RECT& area)
     InvalidateClientArea(window, &area, true);
 }
 
-// The display's close button: a disabled window (one with a modal box open)
-// does not close.
+// The display's close button. Queued with the input, so that whether the
+// window may close is asked when it is taken: a second request read in the
+// same batch then finds the window disabled by the Exit box of the first.
 void UserCloseRequested(Window* window)
 {
-    if (IsLive(window) && Enabled(window)) PostMessageA(HandleOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+    InputEvent e = {};
+    e.kind = InputEvent::Close;
+    e.top = window;
+    QueueInput(e);
 }
 
 void UserDisplayLost(const char* why)

@@ -4,7 +4,7 @@
 #include "user/user_events.h"
 
 struct InputEvent {
-    enum Kind { Move, Button, Key } kind;
+    enum Kind { Move, Button, Key, Close } kind;
     Window* top;
     int x, y;
     MouseButton button;

@@ -420,6 +420,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     }
     w->backendWindow = nullptr;
     w->framebuffer = Framebuffer{};
+    // The record stays for the rest of the process; its pixels must not.
+    std::vector<uint32_t>().swap(w->presented);
     w->destroyed = true;
     LiveWindows().erase(w);
     DestroyedWindows().push_back(w);
