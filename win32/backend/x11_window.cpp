@@ -388,7 +388,13 @@ void X11PresentFramebuffer(X11Window* bw, const RECT* rects, int count)
         else
             XPutImage(x11.display, bw->xwindow, x11.gc, bw->image, left, top, left, top, w, h);
     }
-    XFlush(x11.display);
+    // The server reads shared pixels when it handles the request; drawing on
+    // before it has would tear the picture, and the rows that changed are
+    // never sent again. WaitEvents reads whatever the round trip brought in.
+    if (bw->shared && sent)
+        XSync(x11.display, False);
+    else
+        XFlush(x11.display);
     if (PresentLog() >= 0) LogPresent(bw, sent, pixels);
 }
 
