@@ -15,6 +15,7 @@ test_packages=(
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool openbox
   desktop-file-utils appstream dpkg-dev file
+  clang libclang-rt-14-dev valgrind
 )
 
 case "${1:-}" in

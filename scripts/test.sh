@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything and runs every test: the main
-# build (with the Windows programs under Wine), a sanitizer build, and a
-# build without X11.
+# build (with the Windows programs under Wine), a sanitizer build, the
+# fuzzer and valgrind, and a build without X11.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -25,6 +25,9 @@ step "AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-sanitize -DBUSOLKA_SANITIZE=ON -DBUSOLKA_WINDOWS=OFF
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+step "reliability: the fuzzer, valgrind and the fault tests"
+BUSOLKA_SANITIZE_RESULTS=reuse scripts/reliability.sh
 
 step "build without X11: the headless tests"
 cmake -S . -B build-nox11 -DBUSOLKA_X11=OFF -DBUSOLKA_WINDOWS=OFF

@@ -3,93 +3,39 @@
 // in this process into an off-screen surface.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
-#include <sstream>
-#include <thread>
 
 #include "abacus/abacus.h"
 #include "gfx/drawing_surface.h"
 #include "lettering/info_pages.h"
+#include "headless_run.h"
 #include "offscreen_surface.h"
 #include "png_file.h"
-
-extern char** environ;
 
 namespace {
 
 // The client area of the 440x600 window as it starts.
 const int StartWidth = 424, StartHeight = 561;
 
-struct RunResult {
-    int exitCode;  // -1 if it had to be killed
-    std::string errors;
-};
-
 // Each test has a folder of its own, since ctest runs them side by side.
-std::string TestDir()
-{
-    std::string dir = std::string(E2E_WORK_DIR) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name();
-    mkdir(E2E_WORK_DIR, 0755);
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+std::string TestDir() { return TestFolder(E2E_WORK_DIR); }
 
 std::string Path(const std::string& name) { return TestDir() + "/" + name; }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs the program with a script (or with BUSOLKA_SCRIPT naming `scriptPath`).
-RunResult RunProgram(const std::string& script, const std::string& scriptPath = "")
+HeadlessRun RunProgram(const std::string& script, const std::string& scriptPath = "")
 {
     static int counter;
-    std::string name = "run" + std::to_string(++counter);
     std::string path = scriptPath;
     if (path.empty()) {
-        path = Path(name + ".script");
+        path = Path("run" + std::to_string(++counter) + ".script");
         std::ofstream(path, std::ios::binary) << script;
     }
-    std::string errPath = Path(name + ".err");
-    std::vector<std::string> env = {"BUSOLKA_BACKEND=headless", "BUSOLKA_SCRIPT=" + path};
-    for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "BUSOLKA_", 8) != 0) env.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string dir = TestDir();
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    char* argv[] = {const_cast<char*>(BUSOLKA_BINARY), nullptr};
-    pid_t pid;
-    EXPECT_EQ(posix_spawn(&pid, BUSOLKA_BINARY, &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return RunResult{-1, ReadFile(errPath)};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(errPath)};
+    return RunHeadless(BUSOLKA_BINARY, path, TestDir());
 }
 
 struct Picture {
@@ -152,7 +98,7 @@ struct HeadlessE2E : testing::Test {};
 
 TEST_F(HeadlessE2E, StartPicture)
 {
-    RunResult r = RunProgram("shot start.png\nquit 0\n");
+    HeadlessRun r = RunProgram("shot start.png\nquit 0\n");
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     ExpectSameDrawingArea(Shot("start.png"), ExpectedAbacus(StartWidth, StartHeight, {}), "start");
 }
@@ -161,7 +107,7 @@ TEST_F(HeadlessE2E, ClicksMoveBeadsAndZeroRestoresTheStart)
 {
     // 424x561: beadWidth 27, rowHeight 46, y0 86; wire 3 lies at y 224.
     // x 10 + 12 * 27 is boundary 12 of the right group: seven beads come over.
-    RunResult r = RunProgram("click 334 224\nshot clicked.png\nclick 70 15\nshot reset.png\nquit 0\n");
+    HeadlessRun r = RunProgram("click 334 224\nshot clicked.png\nclick 70 15\nshot reset.png\nquit 0\n");
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     ExpectSameDrawingArea(Shot("clicked.png"), ExpectedAbacus(StartWidth, StartHeight, {0, 0, 7}), "clicked");
     ExpectSameDrawingArea(Shot("reset.png"), ExpectedAbacus(StartWidth, StartHeight, {}), "reset");
@@ -169,7 +115,7 @@ TEST_F(HeadlessE2E, ClicksMoveBeadsAndZeroRestoresTheStart)
 
 TEST_F(HeadlessE2E, ResizeLaysTheAbacusOutAnew)
 {
-    RunResult r = RunProgram("click 334 224\nresize 800 600\nshot resized.png\nresize 331 77\nshot small.png\nquit 0\n");
+    HeadlessRun r = RunProgram("click 334 224\nresize 800 600\nshot resized.png\nresize 331 77\nshot small.png\nquit 0\n");
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     ExpectSameDrawingArea(Shot("resized.png"), ExpectedAbacus(800, 600, {0, 0, 7}), "resized");
     ExpectSameDrawingArea(Shot("small.png"), ExpectedAbacus(331, 77, {0, 0, 7}), "small");
@@ -178,7 +124,7 @@ TEST_F(HeadlessE2E, ResizeLaysTheAbacusOutAnew)
 TEST_F(HeadlessE2E, PagesAndTheAbacusReplaceEachOther)
 {
     // The bar is three buttons of 141 pixels; a click on the page's area is a click on the abacus.
-    RunResult r = RunProgram("click 210 15\nshot about.png\nclick 350 15\nshot info.png\nclick 5 224\nshot back.png\nquit 0\n");
+    HeadlessRun r = RunProgram("click 210 15\nshot about.png\nclick 350 15\nshot info.png\nclick 5 224\nshot back.png\nquit 0\n");
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     ExpectSameDrawingArea(Shot("about.png"), Expected(StartWidth, StartHeight, DrawAboutPage), "about");
     ExpectSameDrawingArea(Shot("info.png"), Expected(StartWidth, StartHeight, DrawInfoPage), "info");
@@ -188,7 +134,7 @@ TEST_F(HeadlessE2E, PagesAndTheAbacusReplaceEachOther)
 // Uncovering part of a page repaints the abacus there only.
 TEST_F(HeadlessE2E, AnExposedPartOfAPageShowsTheAbacus)
 {
-    RunResult r = RunProgram("click 210 15\nexpose 100 200 150 120\nshot exposed.png\nquit 0\n");
+    HeadlessRun r = RunProgram("click 210 15\nexpose 100 200 150 120\nshot exposed.png\nquit 0\n");
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     Picture expected = Expected(StartWidth, StartHeight, DrawAboutPage);
     Picture abacus = ExpectedAbacus(StartWidth, StartHeight, {});
@@ -210,7 +156,7 @@ TEST_F(HeadlessE2E, ClosingAsksFirst)
         {"close\nkey y\n", 0},
     };
     for (const auto& c : cases) {
-        RunResult r = RunProgram(c.script);
+        HeadlessRun r = RunProgram(c.script);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.errors;
     }
     ExpectSameDrawingArea(Shot("after-no.png"), ExpectedAbacus(StartWidth, StartHeight, {0, 0, 7}), "after-no");
@@ -231,7 +177,7 @@ TEST_F(HeadlessE2E, ExitCodes)
         {"", 124, "ended"},
     };
     for (const auto& c : cases) {
-        RunResult r = RunProgram(c.script);
+        HeadlessRun r = RunProgram(c.script);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
         if (*c.message)
             EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
@@ -243,7 +189,7 @@ TEST_F(HeadlessE2E, ExitCodes)
 
 TEST_F(HeadlessE2E, OutOfMemoryShowsTheRuntimeErrorBox)
 {
-    RunResult r = RunProgram("fail HeapAlloc\nshot-screen error.png\nkey Return\n");
+    HeadlessRun r = RunProgram("fail HeapAlloc\nshot-screen error.png\nkey Return\n");
     EXPECT_EQ(r.exitCode, 203) << r.errors;
     // The box stands alone on the desktop: no main window was made.
     Picture screen = Shot("error.png");
@@ -274,7 +220,7 @@ TEST_F(HeadlessE2E, MalformedScriptsNameTheLine)
         {"click 1 2\nanswer yes\n", ":2:"},  // no box is open
     };
     for (const auto& c : cases) {
-        RunResult r = RunProgram(c.script);
+        HeadlessRun r = RunProgram(c.script);
         EXPECT_EQ(r.exitCode, 2) << c.script;
         EXPECT_NE(r.errors.find(c.where), std::string::npos) << c.script << " said: " << r.errors;
     }
@@ -284,7 +230,7 @@ TEST_F(HeadlessE2E, UnreadableScripts)
 {
     const std::string cases[] = {Path("no-such-script"), TestDir()};
     for (const std::string& path : cases) {
-        RunResult r = RunProgram("", path);
+        HeadlessRun r = RunProgram("", path);
         EXPECT_EQ(r.exitCode, 2) << path;
         EXPECT_NE(r.errors.find(":0:"), std::string::npos) << r.errors;
     }
@@ -294,8 +240,8 @@ TEST_F(HeadlessE2E, UnreadableScripts)
 TEST_F(HeadlessE2E, CommittedScreenshotsAreCurrent)
 {
     for (const char* name : {"start", "value", "about", "info"}) {
-        std::string script = ReadFile(std::string(DOCS_DIR) + "/screenshots/" + name + ".script");
-        RunResult r = RunProgram(script);
+        std::string script = ReadWholeFile(std::string(DOCS_DIR) + "/screenshots/" + name + ".script");
+        HeadlessRun r = RunProgram(script);
         EXPECT_EQ(r.exitCode, 0) << name << r.errors;
         Picture committed;
         ASSERT_TRUE(ReadPng(std::string(DOCS_DIR) + "/" + name + ".png", committed.pixels, committed.width, committed.height));

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "backend/backend.h"
-#include "backend/headless_script.h"
+#include "backend/headless.h"
 #include "kernel/faults.h"
 #include "kernel/process.h"
 #include "png_file.h"
@@ -250,6 +249,18 @@ void WaitEvents()
 }
 
 }  // namespace
+
+void HeadlessQueueCommand(const ScriptCommand& command)
+{
+    // A driver that queues for ever must not keep every command it ever ran.
+    if (state.next >= state.script.size()) {
+        state.script.clear();
+        state.next = 0;
+    }
+    state.script.push_back(command);
+}
+
+size_t HeadlessPendingCommands() { return state.script.size() - state.next; }
 
 extern const Backend HeadlessBackend = {
     "headless",     Connect,          Disconnect,         ScreenSize,         CreateWindow,

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The reliability runs: the fuzzer on the real program in-process, the whole
+# test suite under AddressSanitizer and UndefinedBehaviorSanitizer, a session
+# of the real program under valgrind, and the fault tests. Prints one line of
+# figures for each and exits non-zero if any of them failed.
+#
+#   scripts/reliability.sh [FUZZ_SECONDS]      (default 60)
+#
+# BUSOLKA_FUZZ_FLAGS adds libFuzzer options (for example -fork=4).
+# BUSOLKA_SANITIZE_RESULTS=reuse reads the results of the sanitizer suite's
+# last run (scripts/test.sh runs it just before) instead of running it again.
+# The build folders are build-fuzz (clang), build-sanitize and build, as
+# scripts/test.sh makes them; BUSOLKA_FUZZ_BUILD, BUSOLKA_SANITIZE_BUILD and
+# BUSOLKA_BUILD name others. Logs, the fuzz corpus and any crash inputs go to
+# BUSOLKA_RELIABILITY_DIR (default build-reliability).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+fuzz_seconds=${1:-60}
+fuzz_build=${BUSOLKA_FUZZ_BUILD:-build-fuzz}
+sanitize_build=${BUSOLKA_SANITIZE_BUILD:-build-sanitize}
+main_build=${BUSOLKA_BUILD:-build}
+work=${BUSOLKA_RELIABILITY_DIR:-build-reliability}
+jobs=$(nproc)
+root=$(pwd)
+rm -rf "$work" && mkdir -p "$work"
+work=$(cd "$work" && pwd)
+failed=()
+figures=()
+
+step() { printf '\n== %s\n' "$*"; }
+
+# --- The fuzzer ---------------------------------------------------------------
+
+run_fuzzer() {
+    step "fuzz target (clang, libFuzzer, ASan, UBSan) for $fuzz_seconds s"
+    CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DBUSOLKA_FUZZ=ON -DBUSOLKA_WINDOWS=OFF -DBUSOLKA_BENCH=OFF \
+        -DBUILD_TESTING=OFF >"$work/fuzz-configure.log"
+    cmake --build "$fuzz_build" -j"$jobs" --target busolka_fuzz >"$work/fuzz-build.log"
+    # The committed seeds stay as they are; the fuzzer adds to a copy.
+    mkdir -p "$work/corpus" "$work/crashes"
+    cp fuzz/corpus/* "$work/corpus/"
+    local status=0
+    # Leaks are looked for once, at the end of the run, and by valgrind: the
+    # check after each input would take most of the time.
+    # shellcheck disable=SC2086
+    "$fuzz_build/fuzz/busolka_fuzz" -max_total_time="$fuzz_seconds" -timeout=20 -max_len=1024 -detect_leaks=0 \
+        -print_final_stats=1 -artifact_prefix="$work/crashes/" ${BUSOLKA_FUZZ_FLAGS:-} "$work/corpus" \
+        >"$work/fuzz.log" 2>&1 || status=$?
+    local edges runs seconds cov ft inputs bytes crashes
+    edges=$(sed -n 's/^INFO: Loaded 1 modules *(\([0-9]*\) inline 8-bit counters.*/\1/p' "$work/fuzz.log" | head -n 1)
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log" | tail -n 1)
+    seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$work/fuzz.log" | tail -n 1)
+    read -r cov ft < <(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) .*/\1 \2/p' "$work/fuzz.log" | tail -n 1) || true
+    inputs=$(find "$work/corpus" -type f | wc -l)
+    bytes=$(du -sb "$work/corpus" | cut -f1)
+    crashes=$(find "$work/crashes" -type f | wc -l)
+    figures+=("fuzzer: ${runs:-0} executions in ${seconds:-?} s, corpus ${inputs} inputs (${bytes} bytes, ${#fuzz_seeds[@]} seeds), coverage ${cov:-?} of ${edges:-?} edges and ${ft:-?} features, ${crashes} crashes")
+    if [[ $status -ne 0 || $crashes -ne 0 ]]; then
+        grep -m 20 -E 'busolka_fuzz:|ERROR|runtime error|SUMMARY' "$work/fuzz.log" >&2 || true
+        echo "the fuzzer stopped with status $status; inputs in $work/crashes, log in $work/fuzz.log" >&2
+        failed+=(fuzzer)
+    fi
+}
+
+# --- The test suite under the sanitizers --------------------------------------
+
+# Sanitizer reports of the tests themselves and of the programs they ran.
+count_reports() {
+    local pattern='ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer'
+    { cat "$1/Testing/Temporary/LastTest.log"; find "$1/tests" \( -name '*.err' -o -name '*.log' \) -print0 | xargs -0r cat; } |
+        grep -cE "$pattern" || true
+}
+
+run_sanitizers() {
+    local results=$sanitize_build/Testing/Temporary/LastTest.log status=0
+    if [[ ${BUSOLKA_SANITIZE_RESULTS:-} == reuse && -f $results ]]; then
+        step "the test suite under AddressSanitizer and UndefinedBehaviorSanitizer: the results of its last run"
+    else
+        step "the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+        cmake -S . -B "$sanitize_build" -DBUSOLKA_SANITIZE=ON -DBUSOLKA_WINDOWS=OFF >"$work/sanitize-configure.log"
+        cmake --build "$sanitize_build" -j"$jobs" >"$work/sanitize-build.log"
+        ctest --test-dir "$sanitize_build" --output-on-failure -j"$jobs" >"$work/sanitize.log" 2>&1 || status=$?
+    fi
+    local total passed others reports
+    total=$(grep -cE '^[0-9]+/[0-9]+ Test: ' "$results" || true)
+    passed=$(grep -c '^Test Passed\.' "$results" || true)
+    others=$((total - passed))
+    reports=$(count_reports "$sanitize_build")
+    figures+=("sanitizers: $total tests, $passed passed, $others failed or skipped; $reports sanitizer reports")
+    if [[ $status -ne 0 || $others -ne 0 || $reports -ne 0 || $total -eq 0 ]]; then
+        grep -B 2 -A 20 '^Test Failed' "$results" | tail -n 60 >&2 || true
+        failed+=(sanitizers)
+    fi
+}
+
+# --- valgrind -----------------------------------------------------------------
+
+build_main() {
+    cmake -S . -B "$main_build" >"$work/main-configure.log"
+    local targets=(busolka e2e_tests faults_tests) known t
+    known=$(cmake --build "$main_build" --target help)
+    for t in x11_grab x11_wm x11_player; do
+        grep -qx "\.\.\. $t" <<<"$known" && targets+=("$t")
+    done
+    cmake --build "$main_build" -j"$jobs" --target "${targets[@]}" >"$work/main-build.log"
+}
+
+run_valgrind() {
+    step "a session of the real program under valgrind"
+    local script=tests/faults/valgrind_session.script dir=$work/valgrind program
+    program=$(cd "$main_build" && pwd)/busolka
+    mkdir -p "$dir"
+    local status=0
+    (cd "$dir" && BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT="$root/$script" \
+        valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+        "$program") >"$work/valgrind.log" 2>&1 || status=$?
+    local errors lost blocks reachable commands
+    errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9,]*\) errors.*/\1/p' "$work/valgrind.log" | tail -n 1)
+    read -r lost blocks < <(sed -n 's/.*definitely lost: \([0-9,]*\) bytes in \([0-9,]*\) blocks.*/\1 \2/p' "$work/valgrind.log") || true
+    reachable=$(sed -n 's/.*still reachable: \([0-9,]* bytes in [0-9,]* blocks\).*/\1/p' "$work/valgrind.log")
+    commands=$(grep -cvE '^[[:space:]]*(#|$)' "$script")
+    figures+=("valgrind: ${errors:-?} errors, ${lost:-0} bytes definitely lost in ${blocks:-0} blocks, ${reachable:-0 bytes} still reachable; a session of $commands commands, exit $status")
+    if [[ $status -ne 0 || ${errors:-1} != 0 || ${lost:-0} != 0 ]]; then
+        tail -n 40 "$work/valgrind.log" >&2
+        failed+=(valgrind)
+    fi
+}
+
+# --- The fault tests ----------------------------------------------------------
+
+run_faults() {
+    step "the fault tests"
+    # Ours, and those of the other suites that play a fault at the program's edges.
+    local which='^(ScriptFaults|InputFaults)\.|^faults_|^HeadlessE2E\.(ExitCodes|OutOfMemoryShowsTheRuntimeErrorBox|MalformedScriptsNameTheLine|UnreadableScripts)$|^x11_(display_lost|no_display)'
+    local status=0
+    ctest --test-dir "$main_build" --output-on-failure -j"$jobs" -R "$which" >"$work/faults.log" 2>&1 || status=$?
+    local total bad skipped names
+    read -r bad total < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$work/faults.log") || true
+    skipped=$(grep -c '\*\*\*Skipped' "$work/faults.log" || true)
+    names=$(grep -oE 'Test +#[0-9]+: [^ ]+' "$work/faults.log" | awk '{print $3}' | sort | paste -sd ' ')
+    figures+=("faults: ${total:-0} tests, $((${total:-0} - ${bad:-0} - skipped)) passed, ${bad:-?} failed, $skipped skipped: $names")
+    if [[ $status -ne 0 || -z ${total:-} ]]; then
+        tail -n 30 "$work/faults.log" >&2
+        failed+=(faults)
+    fi
+}
+
+fuzz_seeds=(fuzz/corpus/*)
+run_fuzzer
+run_sanitizers
+build_main
+run_valgrind
+run_faults
+
+step "reliability figures (logs in $work)"
+printf '%s\n' "${figures[@]}"
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "FAILED: ${failed[*]}" >&2
+    exit 1
+fi
