@@ -16,7 +16,8 @@ figures() {
 }
 
 step "main build and tests"
-cmake -S . -B build
+# Options are given, not taken from a cache that scripts/run.sh may have left.
+cmake -S . -B build -DBUILD_TESTING=ON -DBUSOLKA_WINDOWS=ON -DBUSOLKA_X11=ON -DBUSOLKA_SANITIZE=OFF -DBUSOLKA_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 figures build
