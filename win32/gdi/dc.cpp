@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "gdi/deferred_fill.h"
 #include "gdi/gdi_internal.h"
 #include "trace.h"
 
@@ -77,8 +78,10 @@ HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible)
     return HandleOfDc(dc);
 }
 
+// A DC let go leaves its surface complete for whoever reads it next.
 static void FreeDc(DeviceContext* dc)
 {
+    if (dc->surface) SettleFill(dc->surface);
     LiveDcs().erase(dc);
     delete dc;
 }
@@ -115,6 +118,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
     case GdiType::Bitmap:
         if (!dc->isMemory) return nullptr;
         old = dc->bitmap;
+        SettleFill(dc->surface);
         dc->bitmap = static_cast<GdiBitmap*>(obj);
         dc->surface = &dc->bitmap->surface;
         DcInvalidateClip(dc);
@@ -201,6 +205,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
     int64_t dx = int64_t{x} + dc->origin.x, dy = int64_t{y} + dc->origin.y;
     for (const RECT& r : DcClip(dc)) {
         if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) {
+            SettleFillBefore(dc->surface, dy, dx, dx + 1);
             uint32_t p = dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx];
             return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
         }

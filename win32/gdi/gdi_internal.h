@@ -25,14 +25,19 @@ struct GdiBrush : GdiObject {
     COLORREF colour;
 };
 
+struct DeferredFill;
+
 // 32-bit pixels, 0x00RRGGBB, rows top-down. `dirty` collects the bounding box
-// of everything painted since the owner last took it.
+// of everything painted since the owner last took it. `deferred` is a large
+// fill not yet written (gdi/deferred_fill.h): read the pixels only after
+// SettleFill.
 struct Surface {
     uint32_t* bits;
     int width;
     int height;
     int stride;  // in pixels
     RECT dirty;
+    DeferredFill* deferred = nullptr;
 };
 
 struct GdiBitmap : GdiObject {

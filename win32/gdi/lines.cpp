@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gdi/deferred_fill.h"
 #include "gdi/int_math.h"
 #include "gdi/painter.h"
 #include "trace.h"
@@ -43,7 +44,7 @@ void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int6
             int64_t major = m0 + sm * i;
             int64_t x = swap ? minor : major;
             int64_t y = swap ? major : minor;
-            s->bits[static_cast<int64_t>(s->stride) * y + x] = p.pixel;
+            PutPixel(s, y, x, p.pixel);
             run.Add(x, y);
         }
         rem += step;

@@ -3,6 +3,7 @@
 
 #include <unordered_set>
 
+#include "gdi/deferred_fill.h"
 #include "gdi/gdi_internal.h"
 #include "trace.h"
 
@@ -91,7 +92,10 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho)
     switch (obj->type) {
     case GdiType::Pen: delete static_cast<GdiPen*>(obj); break;
     case GdiType::Brush: delete static_cast<GdiBrush*>(obj); break;
-    case GdiType::Bitmap: delete static_cast<GdiBitmap*>(obj); break;
+    case GdiType::Bitmap:
+        ForgetFill(&static_cast<GdiBitmap*>(obj)->surface);
+        delete static_cast<GdiBitmap*>(obj);
+        break;
     }
     return TRUE;
 }
@@ -124,4 +128,8 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
     return reinterpret_cast<HBITMAP>(static_cast<GdiObject*>(bitmap));
 }
 
-BOOL WINAPI GdiFlush(void) { return TRUE; }
+BOOL WINAPI GdiFlush(void)
+{
+    SettleAllFills();
+    return TRUE;
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "gdi/deferred_fill.h"
 #include "trace.h"
 
 PaintObserver Win32PaintObserver = nullptr;
@@ -60,6 +61,7 @@ void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
         int64_t left = x0 < r.left ? r.left : x0;
         int64_t right = x1 > r.right ? r.right : x1;
         if (left >= right) continue;
+        SettleFillBefore(s, y, left, right);
         FillPixels(s->bits + static_cast<int64_t>(s->stride) * y + left, static_cast<size_t>(right - left), painter.pixel);
         NotePainted(painter, RECT{static_cast<LONG>(left), static_cast<LONG>(y), static_cast<LONG>(right),
                                   static_cast<LONG>(y + 1)});

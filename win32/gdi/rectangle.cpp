@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "gdi/deferred_fill.h"
 #include "gdi/painter.h"
 #include "trace.h"
 
@@ -22,11 +24,25 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
         // Without a pen the brush takes the outline's place, less the right column and bottom row.
         int64_t inset = pen ? 1 : 0;
         Painter fill = BeginPainting(dc, dc->brush->colour);
-        // Only rows that some clip rectangle covers: a far rectangle spans 2^28 rows.
-        int64_t clipTop, clipBottom;
-        ClipRowRange(fill, clipTop, clipBottom);
-        const int64_t top = std::max(t + inset, clipTop), end = std::min(b - 1, clipBottom);
-        for (int64_t y = top; y < end; ++y) PaintSpan(fill, y, l + inset, r - 1);
+        // The fill's parts inside each clip rectangle; a far rectangle spans 2^28 rows.
+        std::vector<RECT> parts;
+        int64_t area = 0;
+        for (const RECT& c : *fill.clip) {
+            RECT part = {static_cast<LONG>(std::max<int64_t>(l + inset, c.left)),
+                         static_cast<LONG>(std::max<int64_t>(t + inset, c.top)),
+                         static_cast<LONG>(std::min<int64_t>(r - 1, c.right)),
+                         static_cast<LONG>(std::min<int64_t>(b - 1, c.bottom))};
+            if (RectIsEmpty(part)) continue;
+            parts.push_back(part);
+            area += int64_t{part.right - part.left} * (part.bottom - part.top);
+        }
+        if (area >= DeferredFillMinimum) {
+            DeferFill(fill.surface, parts, fill.pixel);
+            for (const RECT& part : parts) NotePainted(fill, part);
+        } else {
+            for (const RECT& part : parts)
+                for (int64_t y = part.top; y < part.bottom; ++y) PaintSpan(fill, y, part.left, part.right);
+        }
         EndPainting(fill);
     }
     if (pen) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codepages.h"
+#include "gdi/deferred_fill.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int UiLineHeight()
 
 void UiDrawText(Surface* surface, const RECT& clip, int x, int baselineY, const std::string& text, COLORREF colour)
 {
+    SettleFill(surface);  // the text blends over what is there
     RECT bounds = RectIntersection(clip, RECT{0, 0, surface->width, surface->height});
     uint32_t pixel = PixelOf(colour);
     RECT painted = {0, 0, 0, 0};

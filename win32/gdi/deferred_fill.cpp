@@ -1,0 +1,97 @@
+#include "gdi/deferred_fill.h"
+
+#include <algorithm>
+
+#include "gdi/painter.h"
+
+namespace {
+
+std::vector<Surface*>& Waiting()
+{
+    static auto* waiting = new std::vector<Surface*>;
+    return *waiting;
+}
+
+void WriteRow(Surface* s, DeferredFill* f, int64_t y)
+{
+    uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
+    for (const RECT& r : f->rects)
+        if (y >= r.top && y < r.bottom) FillPixels(row + r.left, static_cast<size_t>(r.right - r.left), f->pixel);
+    const size_t i = static_cast<size_t>(y - f->bounds.top);
+    // The pixels drawn over the row while it waited, in the order drawn.
+    const KeptPixel* kept = &f->kept[i * KeptPixelsPerRow];
+    for (int k = 0; k < f->keptCount[i]; ++k) row[kept[k].x] = kept[k].pixel;
+    f->rowWritten[i] = 1;
+}
+
+void Drop(Surface* s)
+{
+    auto& waiting = Waiting();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), s), waiting.end());
+    delete s->deferred;
+    s->deferred = nullptr;
+}
+
+}  // namespace
+
+void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
+{
+    SettleFill(s);
+    if (rects.empty()) return;
+    DeferredFill* f = new DeferredFill;
+    f->rects = rects;
+    f->bounds = rects[0];
+    f->pixel = pixel;
+    for (const RECT& r : rects) {
+        f->bounds.left = std::min(f->bounds.left, r.left);
+        f->bounds.top = std::min(f->bounds.top, r.top);
+        f->bounds.right = std::max(f->bounds.right, r.right);
+        f->bounds.bottom = std::max(f->bounds.bottom, r.bottom);
+    }
+    const size_t rows = static_cast<size_t>(f->bounds.bottom - f->bounds.top);
+    f->rowWritten.assign(rows, 0);
+    f->keptCount.assign(rows, 0);
+    f->kept.resize(rows * KeptPixelsPerRow);
+    s->deferred = f;
+    Waiting().push_back(s);
+}
+
+void SettleFillRow(Surface* s, int64_t y, int64_t x0, int64_t x1)
+{
+    DeferredFill* f = s->deferred;
+    if (y < f->bounds.top || y >= f->bounds.bottom || x1 <= f->bounds.left || x0 >= f->bounds.right) return;
+    if (!f->rowWritten[y - f->bounds.top]) WriteRow(s, f, y);
+}
+
+bool KeepPixelOverFill(Surface* s, int64_t y, int64_t x, uint32_t pixel)
+{
+    DeferredFill* f = s->deferred;
+    if (y < f->bounds.top || y >= f->bounds.bottom || x < f->bounds.left || x >= f->bounds.right) return false;
+    const size_t i = static_cast<size_t>(y - f->bounds.top);
+    if (f->rowWritten[i]) return false;
+    if (f->keptCount[i] == KeptPixelsPerRow) {
+        WriteRow(s, f, y);
+        return false;
+    }
+    f->kept[i * KeptPixelsPerRow + f->keptCount[i]++] = KeptPixel{static_cast<int32_t>(x), pixel};
+    return true;
+}
+
+void SettleFill(Surface* s)
+{
+    DeferredFill* f = s->deferred;
+    if (!f) return;
+    for (int64_t y = f->bounds.top; y < f->bounds.bottom; ++y)
+        if (!f->rowWritten[y - f->bounds.top]) WriteRow(s, f, y);
+    Drop(s);
+}
+
+void ForgetFill(Surface* s)
+{
+    if (s->deferred) Drop(s);
+}
+
+void SettleAllFills()
+{
+    while (!Waiting().empty()) SettleFill(Waiting().back());
+}
