@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <emmintrin.h>
+#define BUSOLKA_STREAMING_STORES 1
+#endif
+
 #include "gdi/painter.h"
 
 namespace {
@@ -12,11 +17,34 @@ std::vector<Surface*>& Waiting()
     return *waiting;
 }
 
-void WriteRow(Surface* s, DeferredFill* f, int64_t y)
+// Rows still waiting at the end have nothing drawn over them: they bypass the
+// cache, as one large memset would, instead of filling it for nobody.
+void StreamPixels(uint32_t* dst, size_t count, uint32_t pixel)
+{
+#ifdef BUSOLKA_STREAMING_STORES
+    while (count && (reinterpret_cast<uintptr_t>(dst) & 15)) {
+        *dst++ = pixel;
+        --count;
+    }
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), four);
+    for (; i < count; ++i) dst[i] = pixel;
+#else
+    FillPixels(dst, count, pixel);
+#endif
+}
+
+void WriteRow(Surface* s, DeferredFill* f, int64_t y, bool last = false)
 {
     uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
     for (const RECT& r : f->rects)
-        if (y >= r.top && y < r.bottom) FillPixels(row + r.left, static_cast<size_t>(r.right - r.left), f->pixel);
+        if (y >= r.top && y < r.bottom) {
+            if (last)
+                StreamPixels(row + r.left, static_cast<size_t>(r.right - r.left), f->pixel);
+            else
+                FillPixels(row + r.left, static_cast<size_t>(r.right - r.left), f->pixel);
+        }
     const size_t i = static_cast<size_t>(y - f->bounds.top);
     // The pixels drawn over the row while it waited, in the order drawn.
     const KeptPixel* kept = &f->kept[i * KeptPixelsPerRow];
@@ -82,7 +110,10 @@ void SettleFill(Surface* s)
     DeferredFill* f = s->deferred;
     if (!f) return;
     for (int64_t y = f->bounds.top; y < f->bounds.bottom; ++y)
-        if (!f->rowWritten[y - f->bounds.top]) WriteRow(s, f, y);
+        if (!f->rowWritten[y - f->bounds.top]) WriteRow(s, f, y, true);
+#ifdef BUSOLKA_STREAMING_STORES
+    _mm_sfence();  // streamed stores are seen before anything after them
+#endif
     Drop(s);
 }
 
