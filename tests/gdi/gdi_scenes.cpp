@@ -376,6 +376,7 @@ const ClientSize ClientSizes[] = {
     {20, 20},      // too small for any bead
     {640, 51},     // rows of zero height
     {1920, 1080},  // large
+    {3840, 2160},  // larger than the caches: the clear waits for the drawing over it
 };
 
 struct BeadState {

@@ -13,7 +13,8 @@
 
 namespace {
 
-const int Size = 320;
+// Large enough for the fill to wait.
+const int Size = 2100;
 
 struct Canvas {
     HDC dc;
@@ -31,12 +32,12 @@ Canvas Open()
     return c;
 }
 
-// The fill of Rectangle(10, 20, 300, 310) with a black brush and no pen.
-void FillAtOnce(HDC dc) { Rectangle(dc, 10, 20, 300, 310); }
+// The fill of Rectangle(10, 20, 2095, 2090) with a black brush and no pen.
+void FillAtOnce(HDC dc) { Rectangle(dc, 10, 20, 2095, 2090); }
 
 void FillByRows(HDC dc)
 {
-    for (int y = 20; y < 309; ++y) Rectangle(dc, 10, y, 300, y + 2);
+    for (int y = 20; y < 2089; ++y) Rectangle(dc, 10, y, 2095, y + 2);
 }
 
 std::vector<uint32_t> Draw(const std::function<void(HDC)>& fill, const std::function<void(HDC)>& after)
@@ -73,9 +74,9 @@ TEST(DeferredFill, DrawingOverAWaitingFillGivesThePixelsOfTheFillWrittenFirst)
     } cases[] = {
         {"nothing", [](HDC) {}},
         {"upright lines across every row, then spans", [](HDC dc) {
-             Line(dc, 10, 15, 10, 315);
-             Line(dc, 299, 315, 299, 15);
-             for (int y = 40; y < 300; y += 37) Line(dc, 0, y, Size, y);
+             Line(dc, 10, 15, 10, 2095);
+             Line(dc, 2094, 2095, 2094, 15);
+             for (int y = 40; y < 2080; y += 137) Line(dc, 0, y, Size, y);
          }},
         {"more single pixels on a row than are kept", [](HDC dc) {
              for (int x = 30; x < 60; x += 3) Line(dc, x, 100, x + 1, 100);
@@ -87,18 +88,18 @@ TEST(DeferredFill, DrawingOverAWaitingFillGivesThePixelsOfTheFillWrittenFirst)
              Line(dc, 50, 50, 50, 55);
          }},
         {"steep and shallow lines, then a polygon over them", [](HDC dc) {
-             Line(dc, 12, 25, 290, 300);
-             Line(dc, 290, 30, 20, 295);
-             const POINT body[] = {{40, 150}, {200, 120}, {280, 200}, {120, 260}};
+             Line(dc, 12, 25, 2090, 2080);
+             Line(dc, 2090, 30, 20, 2085);
+             const POINT body[] = {{40, 150}, {1200, 120}, {2080, 1200}, {120, 1960}};
              Polygon(dc, body, 4);
          }},
         {"a second large fill while the first waits", [](HDC dc) {
-             Line(dc, 100, 10, 100, 310);
-             Rectangle(dc, 50, 60, 250, 280);
-             Line(dc, 20, 150, 300, 150);
+             Line(dc, 100, 10, 100, 2090);
+             Rectangle(dc, 5, 8, 2098, 2099);
+             Line(dc, 20, 150, 2000, 150);
          }},
         {"a pixel read in the middle", [](HDC dc) {
-             Line(dc, 70, 30, 70, 300);
+             Line(dc, 70, 30, 70, 2000);
              EXPECT_EQ(GetPixel(dc, 150, 150), RGB(0, 0, 0));
              EXPECT_EQ(GetPixel(dc, 70, 150), RGB(255, 0, 0));
              Line(dc, 60, 150, 80, 150);

@@ -17,8 +17,9 @@ std::vector<Surface*>& Waiting()
     return *waiting;
 }
 
-// Rows still waiting at the end have nothing drawn over them: they bypass the
-// cache, as one large memset would, instead of filling it for nobody.
+// Rows still waiting at the end have nothing drawn over them: on a surface
+// this large they bypass the caches, as one large memset would, instead of
+// filling them for nobody.
 void StreamPixels(uint32_t* dst, size_t count, uint32_t pixel)
 {
 #ifdef BUSOLKA_STREAMING_STORES

@@ -27,8 +27,9 @@ struct DeferredFill {
     std::vector<KeptPixel> kept;      // KeptPixelsPerRow a row
 };
 
-// Fills smaller than this many pixels are written at once.
-const int64_t DeferredFillMinimum = 1 << 16;
+// Fills smaller than this many pixels (16 MB) are written at once: on a
+// surface that stays in the caches, waiting only costs.
+const int64_t DeferredFillMinimum = int64_t{4} << 20;
 
 void DeferFill(Surface* surface, const std::vector<RECT>& rects, uint32_t pixel);
 // Writes whatever of the fill is still waiting.
