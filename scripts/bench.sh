@@ -316,10 +316,13 @@ bounds() {
 
 - **Redraw against one fill.** The clear writes every pixel of the drawing area, so no redraw can beat
   one fill of the surface; what the frame, the beads and the readout paint comes on top. At 3840×2160 the
-  surface ($(calc "%.0f" "3840 * 2160 * 4 / 1048576") MiB) is larger than the last-level cache: the fill runs at the speed
-  of memory, and the pixels painted after the clear, which the clear's stores pushed out of the cache, cost
-  a second trip to memory. Below that size the surface stays in the cache and the drawing calls themselves
-  (polygon edges, spans, lines, the readout's strokes) dominate, hence the higher ratios.
+  surface ($(calc "%.0f" "3840 * 2160 * 4 / 1048576") MiB) is larger than the last-level cache, so the clear's fill waits: each
+  row is written just before the first span drawn over it, so that the beads land in lines already in the
+  cache, and the rows nothing is drawn over are streamed past the cache at the end, as one large memset
+  would. What stays above one fill is the rows written through the cache (those under the beads, about half)
+  and the drawing over them. Below 16 MB the fill is written at once and the surface stays in the cache; the
+  drawing calls themselves (polygon edges, spans, lines, the readout's strokes) then dominate, hence the
+  higher ratios.
 - **Ours against Wine.** Both builds make the same calls and draw the same pixels (compared by hash above);
   Wine's GDI draws DIB sections in the process, so the ratio is the two rasterizers' cost alone, each with
   the C library of its build for the plain fills (the control row).
