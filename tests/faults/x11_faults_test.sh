@@ -26,23 +26,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [[ -s $out/program.log ]]; then sed 's/^/  program: /' "$out/program.log" >&2; fi
-    exit 1
-}
-
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 200); do
-        [[ -s $out/display ]] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-        sleep 0.025
-    done
-    [[ -s $out/display ]] || fail "Xvfb gave no display within 5 s"
-    export DISPLAY=:$(head -n 1 "$out/display")
-}
+# shellcheck source=../support/xvfb.sh
+source "$(dirname "$0")/../support/xvfb.sh"
 
 # Sets window, width and height.
 start_program() {
