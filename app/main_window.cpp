@@ -38,20 +38,13 @@ void LayOutButtonBar()
     MoveWindow(buttons[2], 2 * w, 0, w, ButtonBarHeight, TRUE);
 }
 
-void RedrawSequence(HWND window)
+// The bracket of a click or a command: one device context, obtained and let
+// go around the drawing, then the update of whatever else waits.
+void DrawingSequence(HWND window, void (*draw)())
 {
     DrawingSurface.dc = GetDC(window);
     ClearDrawingArea();
-    RedrawAbacus();
-    ReleaseDC(window, DrawingSurface.dc);
-    UpdateWindow(window);
-}
-
-void PageSequence(HWND window, void (*drawPage)())
-{
-    DrawingSurface.dc = GetDC(window);
-    ClearDrawingArea();
-    drawPage();
+    draw();
     ReleaseDC(window, DrawingSurface.dc);
     UpdateWindow(window);
 }
@@ -70,13 +63,13 @@ void OnCommand(HWND window, WPARAM wParam)
     switch (LOWORD(wParam)) {
     case ID_RESET:
         ResetAbacus();
-        RedrawSequence(window);
+        DrawingSequence(window, RedrawAbacus);
         break;
     case ID_ABOUT:
-        PageSequence(window, DrawAboutPage);
+        DrawingSequence(window, DrawAboutPage);
         break;
     case ID_INFO:
-        PageSequence(window, DrawInfoPage);
+        DrawingSequence(window, DrawInfoPage);
         break;
     }
 }
@@ -98,7 +91,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         break;
     case WM_LBUTTONDOWN:
         PickBead(LOWORD(lParam), HIWORD(lParam));
-        RedrawSequence(window);
+        DrawingSequence(window, RedrawAbacus);
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
