@@ -16,10 +16,9 @@
 #include "user/user_query.h"
 #include "user/window.h"
 
+// A window needs only its pixels here; USER keeps their size.
 struct HeadlessWindow : BackendWindow {
-    Window* window;
     std::vector<uint32_t> pixels;
-    int width, height;
 };
 
 namespace {
@@ -103,13 +102,7 @@ void ScreenSize(int* width, int* height)
 
 HeadlessWindow* Own(BackendWindow* bw) { return static_cast<HeadlessWindow*>(bw); }
 
-BackendWindow* CreateWindow(Window* window, const BackendWindowSpec&)
-{
-    HeadlessWindow* hw = new HeadlessWindow;
-    hw->window = window;
-    hw->width = hw->height = 0;
-    return hw;
-}
+BackendWindow* CreateWindow(Window*, const BackendWindowSpec&) { return new HeadlessWindow; }
 
 void DestroyWindow(BackendWindow* bw) { delete Own(bw); }
 void SetTitle(BackendWindow*, const char*) {}
@@ -120,8 +113,6 @@ bool CreateFramebuffer(BackendWindow* backendWindow, int width, int height, Fram
 {
     HeadlessWindow* bw = Own(backendWindow);
     bw->pixels.assign(static_cast<size_t>(width) * height, 0);
-    bw->width = width;
-    bw->height = height;
     *fb = Framebuffer{bw->pixels.data(), width, height, width};
     return true;
 }
