@@ -27,7 +27,8 @@
 #include "lettering/glyph_index.h"
 #include "lettering/stroke_text.h"
 #include "trace.h"
-#include "user/user_events.h"
+#include "backend/backend.h"
+#include "user/geometry.h"
 #include "user/user_query.h"
 #include "user/window.h"
 
@@ -588,7 +589,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     unsetenv("BUSOLKA_SCRIPT");
     SetProcessEndHook(OnProcessEnd);
-    if (!HeadlessBackend.Connect()) Fail("the headless backend did not connect");
+    if (HeadlessBackend.Connect() != ConnectResult::Connected) Fail("the headless backend did not connect");
     ActiveBackend = &HeadlessBackend;
     Win32TraceHook = OnTrace;
     Win32PaintObserver = OnPainted;

@@ -1,23 +1,33 @@
-// The one interface between the USER layer and a display: a table of slots
-// that each backend fills in its Connect function. Backends only show the
-// layer's pixels and report input; they never draw, so every backend shows
-// the same picture.
+// The one interface between the USER layer and a display. Downwards, a table
+// of slots that each backend fills in its Connect... definition; upwards, the
+// reports at the end of this file, which USER defines. Backends only show the
+// layer's pixels and report what the user and the display did; they never
+// draw into a window's client area, so every backend shows the same picture.
+//
+// Every call, both ways, happens on the program's one thread. Coordinates are
+// the layer's logical pixels: screen coordinates for positions, client
+// coordinates (of the top-level window an event belongs to) for input.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
-struct Window;  // a top-level window of the USER layer
+// A top-level window of the USER layer. To backends it is a token that they
+// hand back in their reports; they never look inside.
+struct Window;
 
 // A backend's record of a top-level window. Each backend derives its own
 // type from it, so that two backends in one program never share a type.
 struct BackendWindow {};
 
 struct BackendWindowSpec {
+    HWND hwnd;           // the window's handle, for backends that ask USER about it through the Win32 API
     const char* titleUtf8;
     int x, y;            // client origin on the screen; ignored if !positioned
-    bool positioned;     // false: let the display choose (CW_USEDEFAULT)
+    bool positioned;     // false: let the display choose
     int width, height;   // client size
+    int frame;           // thickness of the window frame on each side (0: none)
+    int caption;         // height of the title bar below the top frame (0: none)
     bool dialog;         // a transient, modal dialog of `owner`
     BackendWindow* owner;
 };
@@ -28,45 +38,92 @@ struct Framebuffer {
     int stride;        // in pixels
 };
 
-struct Backend {
-    const char* name;
+// What a backend is, for the entry point's choice. No choice is made by name.
+enum BackendFlags : unsigned {
+    BackendShowsWindows = 1u << 0,  // a person can see its windows
+    BackendOnlyWhenNamed = 1u << 1, // never a default: used only when BUSOLKA_BACKEND names it
+};
 
-    // Opens the display. On failure prints why to stderr and returns false.
-    bool (*Connect)(void);
-    // Closes the display; windows may still exist.
+enum class ConnectResult {
+    Connected,
+    NoDisplay,  // the display is not there; the entry point may try another backend
+    BadSetup,   // the backend's own configuration is wrong; the process ends with exit code 2
+};
+
+struct Backend {
+    const char* name;         // what BUSOLKA_BACKEND says to choose it
+    const char* description;  // one line, for messages and --help
+    const char* variables;    // the environment variables it reads, for messages
+    unsigned flags;           // BackendFlags
+
+    // Opens the display. Never ends the process: on failure it prints why to
+    // stderr, once, and says what kind of failure it was.
+    ConnectResult (*Connect)(void);
+    // Closes the display; windows may still exist. Called once, as the
+    // process ends, also after the display was lost (then it must not touch it).
     void (*Disconnect)(void);
     // Size of the screen that maximized windows fill.
     void (*ScreenSize)(int* width, int* height);
 
+    // May return null: USER then keeps the window, which is never shown.
     BackendWindow* (*CreateWindow)(Window* window, const BackendWindowSpec& spec);
     void (*DestroyWindow)(BackendWindow* bw);
     void (*SetTitle)(BackendWindow* bw, const char* titleUtf8);
     // Maps or unmaps; `maximized` asks the display to fill the screen.
     void (*Show)(BackendWindow* bw, bool visible, bool maximized);
-    // The layer moved or sized the window itself (not in answer to an event).
+    // USER moved or sized the window itself (not in answer to a report). The
+    // backend may report the outcome through UserClientMoved later, as a
+    // window manager does; a report of the geometry USER already has is nothing.
     void (*SetClientRect)(BackendWindow* bw, int x, int y, int width, int height);
 
-    // Pixels for a client area of width × height; the backend owns the memory
-    // (shared memory where the display offers it). Contents are undefined.
+    // Pixels for a client area of width × height (each at least 1); the
+    // backend owns the memory (shared memory where the display offers it).
+    // Contents are undefined. False: USER keeps the window without pixels.
     bool (*CreateFramebuffer)(BackendWindow* bw, int width, int height, Framebuffer* fb);
-    // Shows the given rectangles of the framebuffer on the display.
+    // Shows the given rectangles of the framebuffer, which lie inside it and
+    // may overlap. When it returns the backend has read those pixels: USER
+    // draws on at once. USER hands over only pixels that changed since the
+    // last present, or that the display said it lost (UserExposed).
     void (*PresentFramebuffer)(BackendWindow* bw, const RECT* rects, int count);
     void (*DestroyFramebuffer)(BackendWindow* bw);
 
-    // Delivers pending input to the layer (through user/user_events.h)
-    // without blocking.
+    // Delivers pending reports to USER without waiting.
     void (*PollEvents)(void);
-    // Blocks until some input has been delivered. The headless backend runs
-    // its next script command here.
+    // Waits until the backend has delivered at least one report, or may come
+    // back with none (USER then asks again). GetMessage calls it with
+    // everything presented and nothing of USER's held across the call, so a
+    // backend may return to the host's own event loop inside it and be resumed
+    // later (the browser build, through Asyncify); a backend that cannot block
+    // the thread does so. The headless backend runs its next script command here.
     void (*WaitEvents)(void);
-
-    // Presenting copies pixels to the display, so USER sends only the rows
-    // that differ from what it presented last.
-    bool presentOnlyChanges;
 };
 
 // The backend chosen at start-up; set by the entry point.
 extern const Backend* ActiveBackend;
 
-// Every backend compiled into this build, the default (x11) first.
+// Every backend compiled into this build, null-terminated, in the order the
+// entry point tries the defaults.
 const Backend* const* AllBackends();
+
+// What backends report to USER. `window` is the token given to CreateWindow;
+// a report for a window that has gone is ignored.
+enum class MouseButton { Left, Right, Middle };
+
+void UserMouseMove(Window* window, int x, int y);
+void UserMouseButton(Window* window, int x, int y, MouseButton button, bool down);
+// A key went down or up; `vk` is the Windows virtual key, `ch` the character
+// it types (0 for none). With window null, it goes to the focused window.
+void UserKey(Window* window, unsigned vk, unsigned ch, bool down, bool alt, bool shift);
+// The display sized or moved the window: new client origin and size.
+void UserClientMoved(Window* window, int x, int y, int width, int height);
+void UserMaximizedChanged(Window* window, bool maximized);
+void UserMinimizedChanged(Window* window, bool minimized);
+// The display made the window the active one, or took that away.
+void UserActivated(Window* window, bool active);
+// The display shows each logical pixel of the window as scale × scale pixels.
+void UserScaleChanged(Window* window, int scale);
+// The display lost what it showed of this part of the client area.
+void UserExposed(Window* window, const RECT& area);
+void UserCloseRequested(Window* window);
+// The display went away: USER reports it and ends the process (exit code 1).
+[[noreturn]] void UserDisplayLost(const char* why);

@@ -1,24 +1,35 @@
-// A display with no screen: windows live in memory on a virtual screen, and
-// a script (BUSOLKA_SCRIPT) plays the user, one command each time the
-// program waits for input.
+// A display with no screen: a virtual screen that keeps each window's place
+// and a copy of what was presented to it, as a real display would, and a
+// script (BUSOLKA_SCRIPT) that plays the user, one command each time the
+// program waits for input. Pictures show what was presented, never what
+// happens to lie in the layer's memory.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "backend/headless.h"
 #include "kernel/faults.h"
 #include "kernel/process.h"
 #include "png_file.h"
-#include "user/nonclient.h"
-#include "user/user_events.h"
-#include "user/user_query.h"
-#include "user/window.h"
+#include "theme/window_frame.h"
 
-// A window needs only its pixels here; USER keeps their size.
 struct HeadlessWindow : BackendWindow {
-    std::vector<uint32_t> pixels;
+    Window* window;  // USER's token
+    HWND hwnd;
+    std::string titleUtf8;
+    int x, y, width, height;  // client area on the screen
+    int frame, caption;
+    bool dialog;
+    bool visible, maximized;
+    bool active;
+    std::vector<uint32_t> pixels;  // the framebuffer USER draws into
+    int fbWidth, fbHeight;
+    std::vector<uint32_t> shown;   // what was presented, framebuffer-sized
 };
 
 namespace {
@@ -32,6 +43,9 @@ struct HeadlessState {
     std::string scriptName;
     std::vector<ScriptCommand> script;
     size_t next = 0;
+    std::vector<HeadlessWindow*> windows;  // bottom to top
+    HeadlessWindow* active = nullptr;
+    HeadlessWindow* reportedActive = nullptr;
 };
 
 HeadlessState state;
@@ -82,14 +96,14 @@ void RunSetupCommand(const ScriptCommand& c)
     }
 }
 
-bool Connect()
+ConnectResult Connect()
 {
-    if (!LoadScript()) exit(2);
+    if (!LoadScript()) return ConnectResult::BadSetup;
     // Screen size and faults take effect before the program starts.
     while (state.next < state.script.size() &&
            (state.script[state.next].op == ScriptCommand::Screen || state.script[state.next].op == ScriptCommand::Fail))
         RunSetupCommand(state.script[state.next++]);
-    return true;
+    return ConnectResult::Connected;
 }
 
 void Disconnect() {}
@@ -102,30 +116,99 @@ void ScreenSize(int* width, int* height)
 
 HeadlessWindow* Own(BackendWindow* bw) { return static_cast<HeadlessWindow*>(bw); }
 
-BackendWindow* CreateWindow(Window*, const BackendWindowSpec&) { return new HeadlessWindow; }
-
-void DestroyWindow(BackendWindow* bw) { delete Own(bw); }
-void SetTitle(BackendWindow*, const char*) {}
-void Show(BackendWindow*, bool, bool) {}
-void SetClientRect(BackendWindow*, int, int, int, int) {}
-
-bool CreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb)
+// The topmost visible window is the active one, as a window manager that
+// activates what it maps would have it.
+void UpdateActive()
 {
-    HeadlessWindow* bw = Own(backendWindow);
-    bw->pixels.assign(static_cast<size_t>(width) * height, 0);
-    *fb = Framebuffer{bw->pixels.data(), width, height, width};
+    HeadlessWindow* top = nullptr;
+    for (HeadlessWindow* hw : state.windows)
+        if (hw->visible) top = hw;
+    for (HeadlessWindow* hw : state.windows) hw->active = hw == top;
+    state.active = top;
+}
+
+BackendWindow* CreateWindow(Window* window, const BackendWindowSpec& spec)
+{
+    HeadlessWindow* hw = new HeadlessWindow{};
+    hw->window = window;
+    hw->hwnd = spec.hwnd;
+    hw->titleUtf8 = spec.titleUtf8 ? spec.titleUtf8 : "";
+    hw->x = spec.x;
+    hw->y = spec.y;
+    hw->width = spec.width;
+    hw->height = spec.height;
+    hw->frame = spec.frame;
+    hw->caption = spec.caption;
+    hw->dialog = spec.dialog;
+    state.windows.push_back(hw);
+    return hw;
+}
+
+void DestroyWindow(BackendWindow* bw)
+{
+    HeadlessWindow* hw = Own(bw);
+    state.windows.erase(std::remove(state.windows.begin(), state.windows.end(), hw), state.windows.end());
+    if (state.reportedActive == hw) state.reportedActive = nullptr;
+    delete hw;
+    UpdateActive();
+}
+
+void SetTitle(BackendWindow* bw, const char* titleUtf8) { Own(bw)->titleUtf8 = titleUtf8 ? titleUtf8 : ""; }
+
+void Show(BackendWindow* bw, bool visible, bool maximized)
+{
+    Own(bw)->visible = visible;
+    Own(bw)->maximized = maximized;
+    UpdateActive();
+}
+
+void SetClientRect(BackendWindow* bw, int x, int y, int width, int height)
+{
+    HeadlessWindow* hw = Own(bw);
+    hw->x = x;
+    hw->y = y;
+    hw->width = width;
+    hw->height = height;
+}
+
+bool CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb)
+{
+    HeadlessWindow* hw = Own(bw);
+    hw->pixels.assign(static_cast<size_t>(width) * height, 0);
+    hw->shown.assign(static_cast<size_t>(width) * height, 0);
+    hw->fbWidth = width;
+    hw->fbHeight = height;
+    *fb = Framebuffer{hw->pixels.data(), width, height, width};
     return true;
 }
 
-void PresentFramebuffer(BackendWindow*, const RECT*, int) {}
+void PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
+{
+    HeadlessWindow* hw = Own(bw);
+    for (int i = 0; i < count; ++i) {
+        const RECT& r = rects[i];
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            size_t at = static_cast<size_t>(y) * hw->fbWidth + r.left;
+            std::memcpy(&hw->shown[at], &hw->pixels[at], sizeof(uint32_t) * (r.right - r.left));
+        }
+    }
+}
 
 void DestroyFramebuffer(BackendWindow* bw)
 {
-    Own(bw)->pixels.clear();
-    Own(bw)->pixels.shrink_to_fit();
+    std::vector<uint32_t>().swap(Own(bw)->pixels);
+    std::vector<uint32_t>().swap(Own(bw)->shown);
+    Own(bw)->fbWidth = Own(bw)->fbHeight = 0;
 }
 
-void PollEvents() {}
+void PollEvents()
+{
+    if (state.active == state.reportedActive) return;
+    HeadlessWindow* old = state.reportedActive;
+    state.reportedActive = state.active;
+    if (old) UserActivated(old->window, false);
+    if (state.active) UserActivated(state.active->window, true);
+}
 
 void WriteShot(const ScriptCommand& c, const uint32_t* pixels, int width, int height, int stride)
 {
@@ -133,46 +216,80 @@ void WriteShot(const ScriptCommand& c, const uint32_t* pixels, int width, int he
     if (!WritePng(c.text, pixels, width, height, stride)) ScriptError(c, "cannot write " + c.text);
 }
 
-void ShotOfMainWindow(const ScriptCommand& c)
+// The program's main window: the first one it made that is not a dialog.
+HeadlessWindow* MainWindow()
 {
-    Window* main = UserMainWindow();
-    if (!main || !main->backendWindow) ScriptError(c, "there is no main window");
-    WriteShot(c, main->surface.bits, main->surface.width, main->surface.height, main->surface.stride);
+    for (HeadlessWindow* hw : state.windows)
+        if (!hw->dialog) return hw;
+    return nullptr;
 }
 
-// The screen as the user would see it: desktop, then each visible top-level
-// window with its frame, bottom to top.
+HeadlessWindow* MainOrError(const ScriptCommand& c)
+{
+    HeadlessWindow* main = MainWindow();
+    if (!main) ScriptError(c, "there is no main window");
+    return main;
+}
+
+// The topmost visible dialog.
+HeadlessWindow* MessageBoxWindow()
+{
+    HeadlessWindow* box = nullptr;
+    for (HeadlessWindow* hw : state.windows)
+        if (hw->dialog && hw->visible) box = hw;
+    return box;
+}
+
+void ShotOfMainWindow(const ScriptCommand& c)
+{
+    HeadlessWindow* main = MainOrError(c);
+    int width = std::min(main->width, main->fbWidth), height = std::min(main->height, main->fbHeight);
+    WriteShot(c, main->shown.data(), width, height, main->fbWidth);
+}
+
+// The screen as the user would see it: desktop, then each visible window
+// with its frame, bottom to top.
 void ShotOfScreen(const ScriptCommand& c)
 {
     std::vector<uint32_t> screen(static_cast<size_t>(state.screenWidth) * state.screenHeight, DesktopPixel);
     Surface s = {screen.data(), state.screenWidth, state.screenHeight, state.screenWidth, {0, 0, 0, 0}};
-    for (Window* w : UserVisibleTopLevels()) {
-        if (!w->maximized) DrawNonClient(w, &s);
-        RECT client = UserClientScreenRect(w);
-        for (int y = 0; y < w->surface.height; ++y) {
-            int sy = client.top + y;
+    for (HeadlessWindow* hw : state.windows) {
+        if (!hw->visible) continue;
+        if (!hw->maximized) {
+            RECT outer = {hw->x - hw->frame, hw->y - hw->frame - hw->caption, hw->x + hw->width + hw->frame,
+                          hw->y + hw->height + hw->frame};
+            DrawWindowFrame(&s, outer, hw->frame, hw->caption, hw->titleUtf8, hw->active);
+        }
+        int width = std::min(hw->width, hw->fbWidth), height = std::min(hw->height, hw->fbHeight);
+        for (int y = 0; y < height; ++y) {
+            int sy = hw->y + y;
             if (sy < 0 || sy >= s.height) continue;
-            for (int x = 0; x < w->surface.width; ++x) {
-                int sx = client.left + x;
-                if (sx >= 0 && sx < s.width) screen[static_cast<size_t>(sy) * s.width + sx] =
-                    w->surface.bits[static_cast<int64_t>(y) * w->surface.stride + x];
+            for (int x = 0; x < width; ++x) {
+                int sx = hw->x + x;
+                if (sx >= 0 && sx < s.width)
+                    screen[static_cast<size_t>(sy) * s.width + sx] = hw->shown[static_cast<size_t>(y) * hw->fbWidth + x];
             }
         }
     }
     WriteShot(c, screen.data(), s.width, s.height, s.width);
 }
 
-Window* MainOrError(const ScriptCommand& c)
+void Press(HeadlessWindow* hw, int x, int y, bool down)
 {
-    Window* main = UserMainWindow();
-    if (!main) ScriptError(c, "there is no main window");
-    return main;
+    UserMouseMove(hw->window, x, y);
+    UserMouseButton(hw->window, x, y, MouseButton::Left, down);
 }
 
-void Press(Window* w, int x, int y, bool down)
+// Where the user would click to choose a button of the open box: its centre,
+// asked of USER as any program may ask.
+bool ButtonCentre(HeadlessWindow* box, int id, POINT* centre)
 {
-    UserMouseMove(w, x, y);
-    UserMouseButton(w, x, y, MouseButton::Left, down);
+    HWND button = GetDlgItem(box->hwnd, id);
+    RECT r;
+    if (!button || !GetWindowRect(button, &r)) return false;
+    centre->x = (r.left - box->x + r.right - box->x) / 2;
+    centre->y = (r.top - box->y + r.bottom - box->y) / 2;
+    return true;
 }
 
 void RunCommand(const ScriptCommand& c)
@@ -183,16 +300,18 @@ void RunCommand(const ScriptCommand& c)
         RunSetupCommand(c);
         break;
     case ScriptCommand::Resize: {
-        Window* main = MainOrError(c);
-        RECT client = UserClientScreenRect(main);
-        UserMaximizedChanged(main, false);
-        UserClientMoved(main, client.left, client.top, c.args[0], c.args[1]);
+        HeadlessWindow* main = MainOrError(c);
+        main->maximized = false;
+        main->width = c.args[0];
+        main->height = c.args[1];
+        UserMaximizedChanged(main->window, false);
+        UserClientMoved(main->window, main->x, main->y, main->width, main->height);
         break;
     }
     case ScriptCommand::Click: {
-        Window* main = MainOrError(c);
+        HeadlessWindow* main = MainOrError(c);
         Press(main, c.args[0], c.args[1], true);
-        UserMouseButton(main, c.args[0], c.args[1], MouseButton::Left, false);
+        UserMouseButton(main->window, c.args[0], c.args[1], MouseButton::Left, false);
         break;
     }
     case ScriptCommand::Down:
@@ -200,18 +319,18 @@ void RunCommand(const ScriptCommand& c)
         Press(MainOrError(c), c.args[0], c.args[1], c.op == ScriptCommand::Down);
         break;
     case ScriptCommand::Expose:
-        UserExposed(MainOrError(c), RECT{c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]});
+        UserExposed(MainOrError(c)->window, RECT{c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]});
         break;
     case ScriptCommand::Close:
-        UserCloseRequested(MainOrError(c));
+        UserCloseRequested(MainOrError(c)->window);
         break;
     case ScriptCommand::Answer: {
-        Window* box = UserMessageBox();
+        HeadlessWindow* box = MessageBoxWindow();
         POINT centre;
-        if (!box || !UserChildCentre(box, c.text == "yes" ? IDYES : IDNO, &centre))
+        if (!box || !ButtonCentre(box, c.text == "yes" ? IDYES : IDNO, &centre))
             ScriptError(c, "no message box with that answer is open");
         Press(box, centre.x, centre.y, true);
-        UserMouseButton(box, centre.x, centre.y, MouseButton::Left, false);
+        UserMouseButton(box->window, centre.x, centre.y, MouseButton::Left, false);
         break;
     }
     case ScriptCommand::Key:
@@ -254,8 +373,21 @@ void HeadlessQueueCommand(const ScriptCommand& command)
 size_t HeadlessPendingCommands() { return state.script.size() - state.next; }
 
 extern const Backend HeadlessBackend = {
-    "headless",     Connect,          Disconnect,         ScreenSize,         CreateWindow,
-    DestroyWindow,  SetTitle,         Show,               SetClientRect,      CreateFramebuffer,
-    PresentFramebuffer, DestroyFramebuffer, PollEvents, WaitEvents,
-    false,
+    .name = "headless",
+    .description = "a virtual screen without a display, played by a script",
+    .variables = "BUSOLKA_SCRIPT",
+    .flags = BackendOnlyWhenNamed,
+    .Connect = Connect,
+    .Disconnect = Disconnect,
+    .ScreenSize = ScreenSize,
+    .CreateWindow = CreateWindow,
+    .DestroyWindow = DestroyWindow,
+    .SetTitle = SetTitle,
+    .Show = Show,
+    .SetClientRect = SetClientRect,
+    .CreateFramebuffer = CreateFramebuffer,
+    .PresentFramebuffer = PresentFramebuffer,
+    .DestroyFramebuffer = DestroyFramebuffer,
+    .PollEvents = PollEvents,
+    .WaitEvents = WaitEvents,
 };

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "backend/x11_internal.h"
-#include "user/user_events.h"
 
 X11State x11;
 
@@ -87,7 +86,7 @@ void InternAtoms()
     a.netSupportingWmCheck = Intern("_NET_SUPPORTING_WM_CHECK");
 }
 
-bool Connect()
+ConnectResult Connect()
 {
     const char* env = getenv("DISPLAY");
     Display* display = XOpenDisplay(nullptr);
@@ -96,13 +95,13 @@ bool Connect()
             fprintf(stderr, "busolka: cannot open an X display: DISPLAY is not set\n");
         else
             fprintf(stderr, "busolka: cannot open the X display DISPLAY=%s\n", env);
-        return false;
+        return ConnectResult::NoDisplay;
     }
     displayName = std::string("DISPLAY=") + DisplayString(display);
     int screen = DefaultScreen(display);
     if (!VisualTakesOurPixels(display, screen)) {
         XCloseDisplay(display);
-        return false;
+        return ConnectResult::NoDisplay;
     }
     x11.display = display;
     x11.screen = screen;
@@ -130,12 +129,12 @@ bool Connect()
     Bool detectable;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     InternAtoms();
-    return true;
+    return ConnectResult::Connected;
 }
 
 void Disconnect()
 {
-    if (!x11.display) return;
+    if (!x11.display || x11.lost) return;
     for (X11Window* bw : x11.windows) {
         X11DestroyFramebuffer(bw);
         bw->xwindow = 0;
@@ -175,6 +174,7 @@ XWindow SupportingWindowOf(XWindow w)
 
 [[noreturn]] void X11ConnectionLost()
 {
+    x11.lost = true;
     std::string why = "lost the connection to the X server (" + displayName + ")";
     UserDisplayLost(why.c_str());
 }
@@ -208,25 +208,22 @@ bool X11HaveWindowManager()
     return !failed && probe.found == check;
 }
 
-// The slots take the contract's record; each converts to ours.
 extern const Backend X11Backend = {
-    "x11",
-    Connect,
-    Disconnect,
-    ScreenSize,
-    [](Window* window, const BackendWindowSpec& spec) -> BackendWindow* { return X11CreateWindow(window, spec); },
-    [](BackendWindow* bw) { X11DestroyWindow(static_cast<X11Window*>(bw)); },
-    [](BackendWindow* bw, const char* title) { X11SetTitle(static_cast<X11Window*>(bw), title); },
-    [](BackendWindow* bw, bool visible, bool maximized) { X11Show(static_cast<X11Window*>(bw), visible, maximized); },
-    [](BackendWindow* bw, int x, int y, int w, int h) { X11SetClientRect(static_cast<X11Window*>(bw), x, y, w, h); },
-    [](BackendWindow* bw, int w, int h, Framebuffer* fb) {
-        return X11CreateFramebuffer(static_cast<X11Window*>(bw), w, h, fb);
-    },
-    [](BackendWindow* bw, const RECT* rects, int count) {
-        X11PresentFramebuffer(static_cast<X11Window*>(bw), rects, count);
-    },
-    [](BackendWindow* bw) { X11DestroyFramebuffer(static_cast<X11Window*>(bw)); },
-    X11PollEvents,
-    X11WaitEvents,
-    true,
+    .name = "x11",
+    .description = "windows on an X server",
+    .variables = "DISPLAY",
+    .flags = BackendShowsWindows,
+    .Connect = Connect,
+    .Disconnect = Disconnect,
+    .ScreenSize = ScreenSize,
+    .CreateWindow = X11CreateWindow,
+    .DestroyWindow = X11DestroyWindow,
+    .SetTitle = X11SetTitle,
+    .Show = X11Show,
+    .SetClientRect = X11SetClientRect,
+    .CreateFramebuffer = X11CreateFramebuffer,
+    .PresentFramebuffer = X11PresentFramebuffer,
+    .DestroyFramebuffer = X11DestroyFramebuffer,
+    .PollEvents = X11PollEvents,
+    .WaitEvents = X11WaitEvents,
 };

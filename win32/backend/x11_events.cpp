@@ -1,4 +1,4 @@
-// X events turned into the reports of user/user_events.h.
+// X events turned into the reports of backend/backend.h.
 #include <poll.h>
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 
 #include "backend/keys.h"
 #include "backend/x11_internal.h"
-#include "user/user_events.h"
 
 namespace {
 

@@ -50,6 +50,7 @@ struct X11State {
     X11Atoms atoms;
     std::vector<X11Window*> windows;
     unsigned delivered;   // reports made to USER, so WaitEvents knows it did something
+    bool lost;            // the connection went; nothing may be sent on it
 };
 
 extern X11State x11;
@@ -63,14 +64,14 @@ bool X11RequestFails(void (*request)(void* context), void* context);
 [[noreturn]] void X11ConnectionLost();
 
 // Slots of the table, by file.
-X11Window* X11CreateWindow(Window* window, const BackendWindowSpec& spec);
-void X11DestroyWindow(X11Window* bw);
-void X11SetTitle(X11Window* bw, const char* titleUtf8);
-void X11Show(X11Window* bw, bool visible, bool maximized);
-void X11SetClientRect(X11Window* bw, int x, int y, int width, int height);
-bool X11CreateFramebuffer(X11Window* bw, int width, int height, Framebuffer* fb);
-void X11PresentFramebuffer(X11Window* bw, const RECT* rects, int count);
-void X11DestroyFramebuffer(X11Window* bw);
+BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec);
+void X11DestroyWindow(BackendWindow* backendWindow);
+void X11SetTitle(BackendWindow* backendWindow, const char* titleUtf8);
+void X11Show(BackendWindow* backendWindow, bool visible, bool maximized);
+void X11SetClientRect(BackendWindow* backendWindow, int x, int y, int width, int height);
+bool X11CreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb);
+void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int count);
+void X11DestroyFramebuffer(BackendWindow* backendWindow);
 void X11PollEvents();
 void X11WaitEvents();
 

@@ -231,7 +231,7 @@ bool X11ReadMaximized(X11Window* bw)
     return vert && horz;
 }
 
-X11Window* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
+BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
 {
     if (!x11.display) return nullptr;
     int width = std::max(1, spec.width), height = std::max(1, spec.height);
@@ -269,8 +269,9 @@ X11Window* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
     return bw;
 }
 
-void X11DestroyWindow(X11Window* bw)
+void X11DestroyWindow(BackendWindow* backendWindow)
 {
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!bw) return;
     auto& all = x11.windows;
     all.erase(std::remove(all.begin(), all.end(), bw), all.end());
@@ -291,8 +292,9 @@ void X11DestroyWindow(X11Window* bw)
     delete bw;
 }
 
-void X11SetTitle(X11Window* bw, const char* titleUtf8)
+void X11SetTitle(BackendWindow* backendWindow, const char* titleUtf8)
 {
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw) return;
     const char* title = titleUtf8 ? titleUtf8 : "";
     XChangeProperty(x11.display, bw->xwindow, x11.atoms.netWmName, x11.atoms.utf8String, 8, PropModeReplace,
@@ -313,8 +315,9 @@ void X11SetTitle(X11Window* bw, const char* titleUtf8)
     XFlush(x11.display);
 }
 
-void X11Show(X11Window* bw, bool visible, bool maximized)
+void X11Show(BackendWindow* backendWindow, bool visible, bool maximized)
 {
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw) return;
     if (!visible) {
         if (bw->mapRequested) XWithdrawWindow(x11.display, bw->xwindow, x11.screen);
@@ -348,8 +351,9 @@ void X11Show(X11Window* bw, bool visible, bool maximized)
     XFlush(x11.display);
 }
 
-void X11SetClientRect(X11Window* bw, int x, int y, int width, int height)
+void X11SetClientRect(BackendWindow* backendWindow, int x, int y, int width, int height)
 {
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw) return;
     bw->x = x;
     bw->y = y;
@@ -361,8 +365,9 @@ void X11SetClientRect(X11Window* bw, int x, int y, int width, int height)
     XFlush(x11.display);
 }
 
-bool X11CreateFramebuffer(X11Window* bw, int width, int height, Framebuffer* fb)
+bool X11CreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb)
 {
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw || width <= 0 || height <= 0) return false;
     X11DestroyFramebuffer(bw);
     if (!(x11.shmUsable && CreateSharedImage(bw, width, height)) && !CreatePlainImage(bw, width, height)) return false;
@@ -370,8 +375,9 @@ bool X11CreateFramebuffer(X11Window* bw, int width, int height, Framebuffer* fb)
     return true;
 }
 
-void X11PresentFramebuffer(X11Window* bw, const RECT* rects, int count)
+void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int count)
 {
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw || !bw->image) return;
     int sent = 0;
     long long pixels = 0;
@@ -398,8 +404,9 @@ void X11PresentFramebuffer(X11Window* bw, const RECT* rects, int count)
     if (PresentLog() >= 0) LogPresent(bw, sent, pixels);
 }
 
-void X11DestroyFramebuffer(X11Window* bw)
+void X11DestroyFramebuffer(BackendWindow* backendWindow)
 {
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!bw || !bw->image) return;
     if (bw->shared) {
         if (x11.display) XShmDetach(x11.display, &bw->shm);

@@ -12,6 +12,8 @@
 
 namespace {
 
+bool IsDefault(const Backend* b) { return (b->flags & BackendShowsWindows) && !(b->flags & BackendOnlyWhenNamed); }
+
 std::string BackendNames()
 {
     std::string names;
@@ -19,25 +21,55 @@ std::string BackendNames()
     return names;
 }
 
-const Backend* ChooseBackend()
+// What to set for the default backends: "DISPLAY", or "WAYLAND_DISPLAY or DISPLAY".
+std::string DefaultVariables()
+{
+    std::string vars;
+    for (const Backend* const* b = AllBackends(); *b; ++b)
+        if (IsDefault(*b)) vars += std::string(vars.empty() ? "" : " or ") + (*b)->variables;
+    return vars;
+}
+
+void ExplainNoDisplay()
+{
+    std::string vars = DefaultVariables();
+    if (vars.empty())
+        fprintf(stderr,
+                "busolka: this build has no display backend to show windows; "
+                "set BUSOLKA_BACKEND=headless to run without a display (backends: %s)\n",
+                BackendNames().c_str());
+    else
+        fprintf(stderr,
+                "busolka: set %s to a running display, or BUSOLKA_BACKEND=headless to run without one "
+                "(backends: %s)\n",
+                vars.c_str(), BackendNames().c_str());
+}
+
+void DisconnectDisplay()
+{
+    if (ActiveBackend) ActiveBackend->Disconnect();
+}
+
+// Connects the named backend, or the first default one that has a display.
+const Backend* ConnectBackend()
 {
     const char* wanted = getenv("BUSOLKA_BACKEND");
-    // Only the first backend (x11 where built) is a default; headless is
-    // used only when it is named.
-    if (!wanted || !*wanted) {
-        const Backend* first = AllBackends()[0];
-        if (strcmp(first->name, "headless") == 0) {
-            fprintf(stderr,
-                    "busolka: this build has no display backend to show windows; "
-                    "set BUSOLKA_BACKEND=headless to run without a display (backends: %s)\n",
-                    BackendNames().c_str());
-            return nullptr;
+    bool named = wanted && *wanted;
+    bool known = false;
+    for (const Backend* const* b = AllBackends(); *b; ++b) {
+        if (named ? strcmp((*b)->name, wanted) != 0 : !IsDefault(*b)) continue;
+        known = true;
+        switch ((*b)->Connect()) {
+        case ConnectResult::Connected: return *b;
+        case ConnectResult::BadSetup: EndProcess(2);
+        case ConnectResult::NoDisplay: break;
         }
-        return first;
+        if (named) break;
     }
-    for (const Backend* const* b = AllBackends(); *b; ++b)
-        if (strcmp((*b)->name, wanted) == 0) return *b;
-    fprintf(stderr, "busolka: unknown BUSOLKA_BACKEND '%s' (backends: %s)\n", wanted, BackendNames().c_str());
+    if (named && !known)
+        fprintf(stderr, "busolka: unknown BUSOLKA_BACKEND '%s' (backends: %s)\n", wanted, BackendNames().c_str());
+    else
+        ExplainNoDisplay();
     return nullptr;
 }
 
@@ -45,17 +77,10 @@ const Backend* ChooseBackend()
 
 int main(int argc, char** argv)
 {
-    const Backend* backend = ChooseBackend();
-    if (!backend) return 1;
-    if (!backend->Connect()) {
-        if (strcmp(backend->name, "x11") == 0)
-            fprintf(stderr,
-                    "busolka: set DISPLAY to a running X server, or BUSOLKA_BACKEND=headless to run without one "
-                    "(backends: %s)\n",
-                    BackendNames().c_str());
-        return 1;
-    }
+    const Backend* backend = ConnectBackend();
+    if (!backend) EndProcess(1);
     ActiveBackend = backend;
+    SetProcessShutdown(DisconnectDisplay);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) commandLine += std::string(i > 1 ? " " : "") + argv[i];
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWDEFAULT);

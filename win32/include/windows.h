@@ -157,6 +157,11 @@ typedef struct tagBITMAPINFO {
     RGBQUAD bmiColors[1];
 } BITMAPINFO;
 
+/* WM_SIZE kinds */
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
 /* Window messages */
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001
@@ -192,6 +197,8 @@ typedef struct tagBITMAPINFO {
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
 
@@ -278,6 +285,7 @@ typedef struct tagBITMAPINFO {
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_F4 0x73
+#define VK_F10 0x79
 
 /* System metrics */
 #define SM_CXSCREEN 0
@@ -390,10 +398,8 @@ BOOL WINAPI IsWindowVisible(HWND hWnd);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL WINAPI IsZoomed(HWND hWnd);
-BOOL WINAPI IsIconic(HWND hWnd);
-HWND WINAPI GetParent(HWND hWnd);
 int WINAPI GetDlgCtrlID(HWND hWnd);
-HWND WINAPI GetFocus(void);
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem);
 HWND WINAPI SetFocus(HWND hWnd);
 HWND WINAPI GetCapture(void);
 HWND WINAPI SetCapture(HWND hWnd);
@@ -401,7 +407,6 @@ BOOL WINAPI ReleaseCapture(void);
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
 int WINAPI GetSystemMetrics(int nIndex);
-DWORD WINAPI GetSysColor(int nIndex);
 
 /* KERNEL32 */
 void WINAPI GetStartupInfoA(LPSTARTUPINFOA lpStartupInfo);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend/backend.h"
 #include "kernel/faults.h"
 #include "kernel/process.h"
 #include "trace.h"
@@ -55,14 +54,19 @@ void WINAPI ExitProcess(UINT uExitCode)
 }
 
 static ProcessEndHook endHook;
+static void (*shutdownStep)(void);
 
 void SetProcessEndHook(ProcessEndHook hook) { endHook = hook; }
+void SetProcessShutdown(void (*shutdown)(void)) { shutdownStep = shutdown; }
 
 void EndProcess(int code)
 {
     if (endHook) endHook(code);
     fflush(stdout);
     fflush(stderr);
-    if (ActiveBackend) ActiveBackend->Disconnect();
+    // Once only: a display lost while closing ends the process from inside.
+    void (*shutdown)(void) = shutdownStep;
+    shutdownStep = nullptr;
+    if (shutdown) shutdown();
     exit(code);
 }

@@ -2,11 +2,32 @@
 // parent when it has been clicked.
 #include <windows.h>
 
+#include <unordered_map>
+
+#include "theme/classic_colours.h"
 #include "user/controls.h"
+#include "user/focus.h"
+#include "user/geometry.h"
+#include "user/paint.h"
 #include "user/ui_text.h"
 #include "user/window.h"
 
 namespace {
+
+struct ButtonState {
+    bool pushed;    // drawn pressed
+    bool tracking;  // the left button went down on it and is still held
+    bool spaceDown;
+};
+
+// Only buttons have this state; it goes when the button does.
+std::unordered_map<const Window*, ButtonState>& States()
+{
+    static auto* states = new std::unordered_map<const Window*, ButtonState>;
+    return *states;
+}
+
+ButtonState& StateOf(const Window* w) { return States()[w]; }
 
 bool Inside(Window* w, LPARAM lParam)
 {
@@ -17,15 +38,15 @@ bool Inside(Window* w, LPARAM lParam)
 
 void SetPushed(Window* w, bool pushed)
 {
-    if (w->button.pushed == pushed) return;
-    w->button.pushed = pushed;
+    if (StateOf(w).pushed == pushed) return;
+    StateOf(w).pushed = pushed;
     InvalidateClientArea(w, nullptr, false);
 }
 
 void Cancel(Window* w)
 {
-    w->button.tracking = false;
-    w->button.spaceDown = false;
+    StateOf(w).tracking = false;
+    StateOf(w).spaceDown = false;
     SetPushed(w, false);
 }
 
@@ -45,33 +66,33 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         SetCapture(hwnd);
-        w->button.tracking = true;
+        StateOf(w).tracking = true;
         SetPushed(w, true);
         return 0;
     case WM_MOUSEMOVE:
-        if (w->button.tracking && CaptureWindow() == w) SetPushed(w, Inside(w, lParam));
+        if (StateOf(w).tracking && CaptureWindow() == w) SetPushed(w, Inside(w, lParam));
         return 0;
     case WM_LBUTTONUP: {
-        if (!w->button.tracking) return 0;
+        if (!StateOf(w).tracking) return 0;
         bool inside = Inside(w, lParam);
-        w->button.tracking = false;
+        StateOf(w).tracking = false;
         SetPushed(w, false);
         ReleaseCapture();
         if (inside) Click(w);
         return 0;
     }
     case WM_CAPTURECHANGED:
-        if (w->button.tracking) Cancel(w);
+        if (StateOf(w).tracking) Cancel(w);
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) {
-            w->button.spaceDown = true;
+            StateOf(w).spaceDown = true;
             SetPushed(w, true);
         }
         return 0;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && w->button.spaceDown) {
-            w->button.spaceDown = false;
+        if (wParam == VK_SPACE && StateOf(w).spaceDown) {
+            StateOf(w).spaceDown = false;
             SetPushed(w, false);
             Click(w);
         }
@@ -86,6 +107,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCDESTROY:
+        States().erase(w);
+        break;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -136,13 +160,13 @@ void DrawPushButton(Window* w, HDC dc)
         FillWithColour(dc, RECT{e.right - 1, e.top, e.right, e.bottom}, bottomRight);
     };
     RECT inner = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    if (w->button.pushed) {
+    if (StateOf(w).pushed) {
         edges(r, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
     } else {
         edges(r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
         edges(inner, COLOR_3DLIGHT, COLOR_BTNSHADOW);
     }
-    int shift = w->button.pushed ? 1 : 0;
+    int shift = StateOf(w).pushed ? 1 : 0;
     int textX = (width - UiTextWidth(w->text)) / 2 + shift;
     int baseline = (height - UiLineHeight()) / 2 + UiTextAscent() + shift;
     bool enabled = !(w->style & WS_DISABLED);

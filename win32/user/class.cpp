@@ -8,10 +8,8 @@
 
 #include "kernel/faults.h"
 #include "trace.h"
-#include "user/window.h"
-
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+#include "user/class.h"
+#include "user/controls.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ void AddClass(const char* name, UINT style, WNDPROC proc, HINSTANCE instance, HB
 
 }  // namespace
 
-void RegisterBuiltinClasses()
+static void RegisterBuiltinClasses()
 {
     if (!Classes().empty()) return;
     AddClass("Button", CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ButtonProc, nullptr, nullptr);

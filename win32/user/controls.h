@@ -8,6 +8,9 @@
 
 struct Window;
 
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Paints a classic push button into its DC.
 void DrawPushButton(Window* button, HDC dc);
 // Fills a rectangle of a DC with a system colour.

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "trace.h"
+#include "user/geometry.h"
 #include "user/window.h"
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)

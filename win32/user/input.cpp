@@ -2,24 +2,28 @@
 // that capture and focus changes made by earlier messages apply to it.
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
-#include <unistd.h>
 
+#include "user/focus.h"
+#include "user/geometry.h"
 #include "user/input.h"
 #include "user/window.h"
 
-void DisplayMovedWindow(Window* w, const RECT& clientOnScreen);
-void DisplayMaximized(Window* w, bool maximized);
-
 namespace {
+
+struct InputEvent {
+    enum Kind { Move, Button, Key, Close } kind;
+    Window* top;
+    int x, y;
+    MouseButton button;
+    bool down;
+    unsigned vk, ch;
+    bool alt, shift;
+};
 
 std::deque<InputEvent> queue;
 bool leftDown;
 bool shiftDown;
-
-bool IsLive(Window* w) { return w && WindowFromHandle(HandleOf(w)) == w; }
 
 // The deepest visible child under a point of w's client area.
 Window* HitTest(Window* w, int x, int y)
@@ -33,20 +37,13 @@ Window* HitTest(Window* w, int x, int y)
     return w;
 }
 
-bool Enabled(Window* w)
-{
-    for (; w; w = w->parent)
-        if (w->style & WS_DISABLED) return false;
-    return true;
-}
-
 UINT MouseMessage(const InputEvent& e)
 {
     if (e.kind == InputEvent::Move) return WM_MOUSEMOVE;
     switch (e.button) {
     case MouseButton::Left: return e.down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     case MouseButton::Right: return e.down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case MouseButton::Middle: return e.down ? 0x0207 /* WM_MBUTTONDOWN */ : 0x0208;
+    case MouseButton::Middle: return e.down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
     return 0;
 }
@@ -56,7 +53,7 @@ bool MouseToMessage(const InputEvent& e, MSG* msg)
     if (e.kind == InputEvent::Button && e.button == MouseButton::Left) leftDown = e.down;
     Window* target = CaptureWindow();
     if (!target) target = HitTest(e.top, e.x, e.y);
-    if (!target || !Enabled(target)) return false;
+    if (!target || !IsEnabledForInput(target)) return false;
     // The point in the target's client coordinates, through the screen.
     RECT topClient = ClientScreenRect(e.top);
     RECT targetTop = ClientScreenRect(TopLevelOf(target));
@@ -76,7 +73,7 @@ Window* ActiveTopLevel()
 {
     auto& tops = TopLevelWindows();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-        if (IsVisibleOnScreen(*it) && Enabled(*it)) return *it;
+        if (IsVisibleOnScreen(*it) && IsEnabledForInput(*it)) return *it;
     return nullptr;
 }
 
@@ -85,10 +82,10 @@ bool KeyToMessage(const InputEvent& e, MSG* msg)
     shiftDown = e.shift;
     Window* focus = FocusWindow();
     Window* target = focus && (!e.top || TopLevelOf(focus) == e.top) ? focus : e.top ? e.top : ActiveTopLevel();
-    if (!target || !Enabled(target)) return false;
+    if (!target || !IsEnabledForInput(target)) return false;
     *msg = MSG{};
     msg->hwnd = HandleOf(target);
-    bool sys = e.alt || e.vk == 0x79 /* VK_F10 */;
+    bool sys = e.alt || e.vk == VK_F10;
     msg->message = sys ? (e.down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (e.down ? WM_KEYDOWN : WM_KEYUP);
     msg->wParam = e.vk;
     msg->lParam = 1 | (e.alt ? (1 << 29) : 0) | (e.down ? 0 : static_cast<LPARAM>(0xC0000000u));
@@ -98,7 +95,7 @@ bool KeyToMessage(const InputEvent& e, MSG* msg)
 // A disabled window (one with a modal box open) does not close.
 bool CloseToMessage(const InputEvent& e, MSG* msg)
 {
-    if (!Enabled(e.top)) return false;
+    if (!IsEnabledForInput(e.top)) return false;
     *msg = MSG{};
     msg->hwnd = HandleOf(e.top);
     msg->message = WM_SYSCOMMAND;
@@ -110,7 +107,7 @@ bool CloseToMessage(const InputEvent& e, MSG* msg)
 
 bool KeyIsShifted() { return shiftDown; }
 
-void QueueInput(const InputEvent& event)
+static void QueueInput(const InputEvent& event)
 {
     // Pointer motion coalesces, as on Windows: only the latest position counts.
     if (event.kind == InputEvent::Move && !queue.empty() && queue.back().kind == InputEvent::Move &&
@@ -174,37 +171,14 @@ void UserKey(Window* window, unsigned vk, unsigned ch, bool down, bool alt, bool
     QueueInput(e);
 }
 
-void UserClientMoved(Window* window, int x, int y, int width, int height)
-{
-    if (IsLive(window)) DisplayMovedWindow(window, RECT{x, y, x + width, y + height});
-}
-
-void UserMaximizedChanged(Window* window, bool maximized)
-{
-    if (IsLive(window)) DisplayMaximized(window, maximized);
-}
-
-void UserExposed(Window* window, const RECT& area)
-{
-    if (!IsLive(window)) return;
-    DisplayLostPixels(window, area);
-    InvalidateClientArea(window, &area, true);
-}
 
 // The display's close button. Queued with the input, so that whether the
 // window may close is asked when it is taken: a second request read in the
 // same batch then finds the window disabled by the Exit box of the first.
-void UserCloseRequested(Window* window)
+void QueueCloseRequest(Window* window)
 {
     InputEvent e = {};
     e.kind = InputEvent::Close;
     e.top = window;
     QueueInput(e);
-}
-
-void UserDisplayLost(const char* why)
-{
-    fprintf(stderr, "busolka: %s\n", why);
-    fflush(stderr);
-    _exit(1);
 }

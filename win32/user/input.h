@@ -1,19 +1,15 @@
 // Raw input as backends report it, queued until GetMessage turns it into
-// messages for the window under the pointer, the capture or the focus.
+// messages for the window under the pointer, the capture or the focus
+// (input.cpp).
 #pragma once
-#include "user/user_events.h"
+#include "backend/backend.h"
 
-struct InputEvent {
-    enum Kind { Move, Button, Key, Close } kind;
-    Window* top;
-    int x, y;
-    MouseButton button;
-    bool down;
-    unsigned vk, ch;
-    bool alt, shift;
-};
-
-void QueueInput(const InputEvent& event);
 bool HaveInput();
 // Turns the oldest input into a message; false if it had no target.
 bool TakeInputMessage(MSG* msg);
+// Drops the input queued for a window that goes away.
+void ForgetQueuedInputFor(Window* w);
+// Whether Shift was held at the last key taken.
+bool KeyIsShifted();
+// A close request from the display, queued with the input.
+void QueueCloseRequest(Window* window);

@@ -7,6 +7,9 @@
 
 #include "trace.h"
 #include "user/input.h"
+#include "user/message.h"
+#include "user/paint.h"
+#include "user/surface.h"
 #include "user/window.h"
 
 namespace {
@@ -63,11 +66,8 @@ bool NextMessage(MSG* msg, HWND hwnd, UINT low, UINT high, bool remove)
 
 }  // namespace
 
-void ForgetQueuedInputFor(Window* w);
-
-void ForgetInputFor(Window* w)
+void ForgetPostedMessagesFor(Window* w)
 {
-    ForgetQueuedInputFor(w);
     for (auto it = posted.begin(); it != posted.end();)
         it = it->hwnd == HandleOf(w) ? posted.erase(it) : it + 1;
 }
@@ -139,8 +139,6 @@ static unsigned CharOfKey(unsigned vk, bool shift)
     }
     return 0;
 }
-
-bool KeyIsShifted();
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg)
 {

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "trace.h"
+#include "theme/classic_colours.h"
 #include "user/controls.h"
+#include "user/focus.h"
+#include "user/geometry.h"
+#include "user/input.h"
+#include "user/paint.h"
 #include "user/ui_text.h"
 #include "user/window.h"
 
-bool KeyIsShifted();
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "gdi/painter.h"
 #include "trace.h"
+#include "user/geometry.h"
+#include "user/paint.h"
 #include "user/user_query.h"
 #include "user/window.h"
 

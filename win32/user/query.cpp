@@ -1,6 +1,7 @@
 #include "user/user_query.h"
 
 #include "user/controls.h"
+#include "user/geometry.h"
 #include "user/window.h"
 
 Window* UserMainWindow()

@@ -1,4 +1,5 @@
-// Windows and window classes as the USER layer keeps them.
+// Windows as the USER layer keeps them, and their registry: creating,
+// showing and destroying windows (window.cpp).
 #pragma once
 #include <windows.h>
 
@@ -8,20 +9,7 @@
 #include "backend/backend.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/region.h"
-
-struct WindowClass {
-    std::string name;
-    UINT style;
-    WNDPROC proc;
-    HINSTANCE instance;
-    HBRUSH background;
-};
-
-struct ButtonState {
-    bool pushed;    // drawn pressed
-    bool tracking;  // the left button went down on it and is still held
-    bool spaceDown;
-};
+#include "user/class.h"
 
 struct Window {
     WindowClass* cls;
@@ -37,55 +25,29 @@ struct Window {
     RECT normalRect;  // a top-level window's restored rectangle
     bool maximized;
     bool minimized;
+    bool active;      // the display's active window (top-level windows)
+    int scale;        // how many display pixels a logical pixel takes (top-level windows)
     Region update;    // client coordinates
     bool erasePending;
     bool destroyed;
-    ButtonState button;
-    // Top-level windows: the display's window and the client area's pixels.
+    // Top-level windows: the display's window and the client area's pixels
+    // (user/surface.cpp).
     BackendWindow* backendWindow;
     Framebuffer framebuffer;
     Surface surface;
-    std::vector<uint32_t> presented;  // what the display was last given, where it compares
+    std::vector<uint32_t> presented;  // what the display was last given
     RECT presentAgain;                // what the display lost (exposed) and must be given again
 };
 
+// Null for a handle that names no live window.
 Window* WindowFromHandle(HWND hwnd);
 HWND HandleOf(Window* w);
+// A window that was destroyed is no longer live, though its record stays.
+bool IsLive(Window* w);
 Window* TopLevelOf(Window* w);
 bool IsTopLevel(const Window* w);
-bool IsVisibleOnScreen(const Window* w);  // it and all its ancestors are visible
+bool IsVisibleOnScreen(const Window* w);  // it and all its ancestors are visible and not minimized
 std::vector<Window*>& TopLevelWindows();   // in creation order
-
-// Client rectangle in the window's own client coordinates (left = top = 0).
-RECT ClientRectOf(const Window* w);
-// Where the window's client area lies in its top-level framebuffer.
-POINT ClientOriginInTopLevel(const Window* w);
-// A top-level window's client area on the screen.
-RECT ClientScreenRect(const Window* w);
-
-WindowClass* FindClass(const char* name);
-void RegisterBuiltinClasses();
 
 // Calls the window procedure directly, as SendMessage does.
 LRESULT CallWindow(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
-
-// Invalidation with Windows' rules: the area is clipped to the client area,
-// and children are included unless the window clips them.
-void InvalidateClientArea(Window* w, const RECT* area, bool erase);
-Window* WindowNeedingPaint();
-
-// Moves or sizes a window; sends the messages and invalidates what changed.
-void SetWindowRect(Window* w, const RECT& rect, bool repaint);
-// A top-level window's framebuffer follows its client size.
-void SyncFramebuffer(Window* w);
-void PresentAllWindows();
-// The display lost these pixels of a top-level window's client area.
-void DisplayLostPixels(Window* w, const RECT& area);
-
-// Input routing.
-Window* FocusWindow();
-Window* CaptureWindow();
-void ForgetWindow(Window* w);  // drops focus, capture and queued input for it
-
-// Drawing helpers for the layer's own controls.
-DWORD SysColour(int index);

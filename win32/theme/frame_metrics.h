@@ -1,0 +1,20 @@
+// The frame of a window, with Windows 10's metrics at 96 DPI.
+#pragma once
+#include <windows.h>
+
+// A sizing frame of 4 pixels plus the padded border of 4, a fixed (dialog)
+// frame of 3, a thin border of 1 and a 23-pixel caption. So a 440x600
+// overlapped window has a 424x561 client area, as on Windows.
+const int SizeFrame = 4;
+const int PaddedBorder = 4;
+const int FixedFrame = 3;
+const int ThinBorder = 1;
+const int CaptionHeight = 23;
+
+// Thickness of the frame on each side, and the caption's height, for a style.
+struct FrameMetrics {
+    int frame;
+    int caption;
+};
+
+FrameMetrics FrameMetricsOf(DWORD style);

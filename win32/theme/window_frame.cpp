@@ -1,0 +1,54 @@
+#include "theme/window_frame.h"
+
+#include "codepages.h"
+#include "gdi/painter.h"
+#include "theme/classic_colours.h"
+#include "user/ui_text.h"
+
+namespace {
+
+void FillBox(Surface* s, const RECT& r, COLORREF colour)
+{
+    RECT whole = {0, 0, s->width, s->height};
+    std::vector<RECT> clip{whole};
+    Painter p = {s, &clip, PixelOf(colour), RECT{0, 0, 0, 0}};
+    for (int64_t y = r.top; y < r.bottom; ++y) PaintSpan(p, y, r.left, r.right);
+}
+
+// Titles reach the display as UTF-8; the UI font draws Windows-1251.
+std::string Cp1251Of(const std::string& utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        i += extra + 1;
+        unsigned char b = '?';
+        for (int byte = 0; byte < 256; ++byte)
+            if (DecodeByte(Cp1251, static_cast<unsigned char>(byte)) == cp) b = static_cast<unsigned char>(byte);
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
+}  // namespace
+
+void DrawWindowFrame(Surface* screen, const RECT& r, int frame, int caption, const std::string& titleUtf8, bool active)
+{
+    if (frame == 0 && caption == 0) return;
+    // Classic look: a face-coloured frame with light and dark outer edges.
+    FillBox(screen, r, SysColour(COLOR_BTNFACE));
+    FillBox(screen, RECT{r.left, r.top, r.right, r.top + 1}, SysColour(COLOR_3DLIGHT));
+    FillBox(screen, RECT{r.left, r.top, r.left + 1, r.bottom}, SysColour(COLOR_3DLIGHT));
+    FillBox(screen, RECT{r.left, r.bottom - 1, r.right, r.bottom}, SysColour(COLOR_3DDKSHADOW));
+    FillBox(screen, RECT{r.right - 1, r.top, r.right, r.bottom}, SysColour(COLOR_3DDKSHADOW));
+    if (caption) {
+        RECT bar = {r.left + frame, r.top + frame, r.right - frame, r.top + frame + caption - 1};
+        FillBox(screen, bar, active ? ActiveCaptionColour : InactiveCaptionColour);
+        RECT clip = {bar.left + 4, bar.top, bar.right - 4, bar.bottom};
+        UiDrawText(screen, clip, bar.left + 5, (bar.top + bar.bottom) / 2 + UiTextAscent() / 2 - 1, Cp1251Of(titleUtf8),
+                   RGB(255, 255, 255));
+    }
+}

@@ -1,0 +1,11 @@
+// The Windows-style frame and title bar, for backends that compose a screen
+// of their own (the headless screen) and so draw what a window manager would.
+#pragma once
+#include <string>
+
+#include "gdi/gdi_internal.h"
+
+// Draws onto a screen image whose origin is the screen's: `outer` is the
+// window's rectangle with its frame, `frame` and `caption` its metrics.
+void DrawWindowFrame(Surface* screen, const RECT& outer, int frame, int caption, const std::string& titleUtf8,
+                     bool active);

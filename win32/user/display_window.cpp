@@ -1,0 +1,78 @@
+#include "user/display_window.h"
+
+#include "codepages.h"
+#include "theme/frame_metrics.h"
+#include "user/geometry.h"
+#include "user/surface.h"
+#include "user/window.h"
+
+namespace {
+
+std::string Utf8Of(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        char32_t cp = DecodeByte(Cp1251, c);
+        if (cp == 0) cp = 0xFFFD;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void CreateDisplayWindow(Window* w)
+{
+    if (!ActiveBackend) return;
+    RECT client = ClientScreenRect(w);
+    FrameMetrics m = FrameMetricsOf(w->style);
+    std::string title = Utf8Of(w->text);
+    BackendWindowSpec spec = {};
+    spec.hwnd = HandleOf(w);
+    spec.titleUtf8 = title.c_str();
+    spec.x = client.left;
+    spec.y = client.top;
+    spec.positioned = true;
+    spec.width = client.right - client.left;
+    spec.height = client.bottom - client.top;
+    spec.frame = m.frame;
+    spec.caption = m.caption;
+    spec.dialog = w->owner != nullptr;
+    spec.owner = w->owner ? w->owner->backendWindow : nullptr;
+    w->backendWindow = ActiveBackend->CreateWindow(w, spec);
+    SyncFramebuffer(w);
+}
+
+void DestroyDisplayWindow(Window* w)
+{
+    ReleaseFramebuffer(w);
+    if (ActiveBackend && w->backendWindow) ActiveBackend->DestroyWindow(w->backendWindow);
+    w->backendWindow = nullptr;
+}
+
+void ShowDisplayWindow(Window* w)
+{
+    if (IsTopLevel(w) && ActiveBackend && w->backendWindow)
+        ActiveBackend->Show(w->backendWindow, (w->style & WS_VISIBLE) != 0, w->maximized);
+}
+
+void PlaceDisplayWindow(Window* w)
+{
+    if (!ActiveBackend || !w->backendWindow) return;
+    RECT s = ClientScreenRect(w);
+    ActiveBackend->SetClientRect(w->backendWindow, s.left, s.top, s.right - s.left, s.bottom - s.top);
+}
+
+void RetitleDisplayWindow(Window* w)
+{
+    if (ActiveBackend && w->backendWindow) ActiveBackend->SetTitle(w->backendWindow, Utf8Of(w->text).c_str());
+}

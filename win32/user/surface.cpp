@@ -1,0 +1,130 @@
+#include "user/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/deferred_fill.h"
+#include "user/geometry.h"
+#include "user/window.h"
+
+void SyncFramebuffer(Window* w)
+{
+    if (!IsTopLevel(w) || !ActiveBackend || !w->backendWindow) return;
+    RECT c = ClientRectOf(w);
+    if (w->framebuffer.pixels && w->surface.width == c.right && w->surface.height == c.bottom) return;
+    SettleFill(&w->surface);
+    // Keep what the old pixels showed where the new area overlaps them.
+    std::vector<uint32_t> kept;
+    int keptWidth = std::min<int>(w->surface.width, c.right), keptHeight = std::min<int>(w->surface.height, c.bottom);
+    if (w->framebuffer.pixels && keptWidth > 0 && keptHeight > 0) {
+        kept.resize(static_cast<size_t>(keptWidth) * keptHeight);
+        for (int y = 0; y < keptHeight; ++y)
+            std::memcpy(&kept[static_cast<size_t>(y) * keptWidth], w->surface.bits + static_cast<int64_t>(y) * w->surface.stride,
+                        sizeof(uint32_t) * keptWidth);
+    }
+    if (w->framebuffer.pixels) ActiveBackend->DestroyFramebuffer(w->backendWindow);
+    w->framebuffer = Framebuffer{};
+    // Displays cannot hold an empty image; the surface keeps the true size.
+    if (!ActiveBackend->CreateFramebuffer(w->backendWindow, std::max<int>(1, c.right), std::max<int>(1, c.bottom),
+                                          &w->framebuffer)) {
+        w->framebuffer = Framebuffer{};
+        w->surface = Surface{};
+        return;
+    }
+    w->surface.bits = w->framebuffer.pixels;
+    w->surface.stride = w->framebuffer.stride;
+    w->surface.width = c.right;
+    w->surface.height = c.bottom;
+    w->surface.dirty = RECT{0, 0, 0, 0};
+    w->presented.clear();
+    for (int y = 0; y < w->framebuffer.height; ++y)
+        std::fill_n(w->surface.bits + static_cast<int64_t>(y) * w->surface.stride, w->framebuffer.width, 0xFFFFFFu);
+    for (int y = 0; y < keptHeight && !kept.empty(); ++y)
+        std::memcpy(w->surface.bits + static_cast<int64_t>(y) * w->surface.stride, &kept[static_cast<size_t>(y) * keptWidth],
+                    sizeof(uint32_t) * keptWidth);
+    MarkDirty(&w->surface, RECT{0, 0, c.right, c.bottom});
+}
+
+// The rows of `dirty` that differ from what was presented, as rectangles of
+// consecutive changed rows; the presented copy takes the new pixels. Rows are
+// compared with memcmp, in blocks, since most of a redraw repeats itself.
+static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty, bool& whole)
+{
+    Surface& s = w->surface;
+    std::vector<uint32_t>& shown = w->presented;
+    std::vector<RECT> rects;
+    whole = shown.size() != static_cast<size_t>(s.width) * s.height;
+    if (whole) {
+        shown.assign(static_cast<size_t>(s.width) * s.height, 0);
+        for (int y = 0; y < s.height; ++y)
+            std::memcpy(&shown[static_cast<size_t>(y) * s.width], s.bits + static_cast<int64_t>(y) * s.stride,
+                        sizeof(uint32_t) * s.width);
+        rects.push_back(RECT{0, 0, s.width, s.height});
+        return rects;
+    }
+    const LONG block = 64;  // pixels
+    for (LONG y = dirty.top; y < dirty.bottom; ++y) {
+        const uint32_t* now = s.bits + static_cast<int64_t>(y) * s.stride;
+        uint32_t* before = &shown[static_cast<size_t>(y) * s.width];
+        const size_t width = static_cast<size_t>(dirty.right - dirty.left);
+        if (std::memcmp(now + dirty.left, before + dirty.left, width * sizeof(uint32_t)) == 0) continue;
+        LONG left = dirty.left, right = dirty.right;
+        while (left + block <= right && std::memcmp(now + left, before + left, block * sizeof(uint32_t)) == 0) left += block;
+        while (right - block >= left && std::memcmp(now + right - block, before + right - block, block * sizeof(uint32_t)) == 0)
+            right -= block;
+        while (now[left] == before[left]) ++left;
+        while (now[right - 1] == before[right - 1]) --right;
+        std::memcpy(before + left, now + left, sizeof(uint32_t) * (right - left));
+        RECT* last = rects.empty() ? nullptr : &rects.back();
+        if (last && last->bottom == y) {
+            last->left = std::min(last->left, left);
+            last->right = std::max(last->right, right);
+            last->bottom = y + 1;
+        } else {
+            rects.push_back(RECT{left, y, right, y + 1});
+        }
+    }
+    return rects;
+}
+
+static RECT BoundingBox(const RECT& a, const RECT& b)
+{
+    if (RectIsEmpty(a)) return b;
+    if (RectIsEmpty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+void DisplayLostPixels(Window* w, const RECT& area)
+{
+    RECT lost = RectIntersection(area, RECT{0, 0, w->surface.width, w->surface.height});
+    w->presentAgain = BoundingBox(w->presentAgain, lost);
+    if (!RectIsEmpty(lost)) MarkDirty(&w->surface, lost);
+}
+
+void PresentAllWindows()
+{
+    if (!ActiveBackend) return;
+    for (Window* w : TopLevelWindows()) {
+        SettleFill(&w->surface);
+        if (!w->backendWindow || !w->framebuffer.pixels || RectIsEmpty(w->surface.dirty)) continue;
+        RECT dirty = RectIntersection(w->surface.dirty, RECT{0, 0, w->surface.width, w->surface.height});
+        w->surface.dirty = RECT{0, 0, 0, 0};
+        if (!IsVisibleOnScreen(w) || RectIsEmpty(dirty)) continue;
+        bool whole = false;
+        std::vector<RECT> changed = ChangedRects(w, dirty, whole);
+        RECT again = w->presentAgain;
+        w->presentAgain = RECT{0, 0, 0, 0};
+        if (!RectIsEmpty(again) && !whole) changed.push_back(again);
+        if (!changed.empty()) ActiveBackend->PresentFramebuffer(w->backendWindow, changed.data(), static_cast<int>(changed.size()));
+    }
+}
+
+void ReleaseFramebuffer(Window* w)
+{
+    if (ActiveBackend && w->backendWindow && w->framebuffer.pixels) ActiveBackend->DestroyFramebuffer(w->backendWindow);
+    ForgetFill(&w->surface);
+    w->framebuffer = Framebuffer{};
+    w->surface = Surface{};
+    // The record stays for the rest of the process; its pixels must not.
+    std::vector<uint32_t>().swap(w->presented);
+}
