@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "backend/backend.h"
 #include "layer_fixture.h"
 #include "user/input.h"
 #include "user/user_query.h"
@@ -308,3 +309,59 @@ TEST_F(UserLayerTest, MessageBoxKeys)
 }
 
 }  // namespace
+
+// WM_MOVE carries the client origin, both for a new window and after a move.
+TEST_F(UserLayerTest, MoveMessagesCarryTheClientOrigin)
+{
+    HWND w = Create(0, WS_OVERLAPPEDWINDOW);  // created at (10, 10)
+    MoveWindow(w, 100, 50, 300, 200, TRUE);
+    std::vector<LPARAM> moves;
+    for (const Seen& s : seen)
+        if (s.window == w && s.message == WM_MOVE) moves.push_back(s.lParam);
+    // The frame is 8 pixels on each side with a 23-pixel caption.
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0], MAKELPARAM(10 + 8, 10 + 8 + 23));
+    EXPECT_EQ(moves[1], MAKELPARAM(100 + 8, 50 + 8 + 23));
+}
+
+TEST_F(UserLayerTest, MinimizeAndRestoreFromTheDisplay)
+{
+    HWND w = Create(CS_HREDRAW | CS_VREDRAW, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    DrainMessages();
+    Window* top = WindowFromHandle(w);
+    seen.clear();
+    UserMinimizedChanged(top, true);
+    RECT u;
+    EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+    ASSERT_EQ(Count(w, WM_SIZE), 1);
+    EXPECT_EQ(seen.back().wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+    EXPECT_EQ(seen.back().lParam, 0);
+    UserMinimizedChanged(top, false);
+    ASSERT_EQ(Count(w, WM_SIZE), 2);
+    EXPECT_EQ(seen.back().wParam, static_cast<WPARAM>(SIZE_RESTORED));
+    EXPECT_EQ(seen.back().lParam, MAKELPARAM(284, 161));
+    // Coming back repaints the whole client area.
+    ASSERT_TRUE(GetUpdateRect(w, &u, FALSE));
+    EXPECT_EQ(u.right, 284);
+    EXPECT_EQ(u.bottom, 161);
+}
+
+// A button held down while the display activates another window lets go.
+TEST_F(UserLayerTest, DeactivationReleasesTheCapture)
+{
+    HWND w = Create(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND button = CreateWindowExA(0, "Button", "b", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w, (HMENU)7, NULL, NULL);
+    DrainMessages();
+    Window* top = WindowFromHandle(w);
+    UserActivated(top, true);
+    UserMouseMove(top, 10, 10);
+    UserMouseButton(top, 10, 10, MouseButton::Left, true);
+    DrainMessages();
+    EXPECT_EQ(GetCapture(), button);
+    UserActivated(top, false);
+    EXPECT_EQ(GetCapture(), nullptr);
+    seen.clear();
+    UserMouseButton(top, 10, 10, MouseButton::Left, false);
+    DrainMessages();
+    EXPECT_EQ(Count(w, WM_COMMAND), 0);  // the click was cancelled
+}
