@@ -192,8 +192,14 @@ typedef struct tagBITMAPINFO {
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
+
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
 
 #define SC_CLOSE 0xF060
 #define MK_LBUTTON 0x0001
@@ -278,6 +284,12 @@ typedef struct tagBITMAPINFO {
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_F4 0x73
+#define VK_F10 0x79
+
+/* Key flags, in the high word of a key message's lParam */
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
 
 /* System metrics */
 #define SM_CXSCREEN 0
