@@ -51,17 +51,7 @@ bool ObjectIsSelected(GdiObject* obj)
     return false;
 }
 
-void MarkDirty(Surface* s, const RECT& box)
-{
-    if (RectIsEmpty(s->dirty)) {
-        s->dirty = box;
-        return;
-    }
-    s->dirty.left = std::min(s->dirty.left, box.left);
-    s->dirty.top = std::min(s->dirty.top, box.top);
-    s->dirty.right = std::max(s->dirty.right, box.right);
-    s->dirty.bottom = std::max(s->dirty.bottom, box.bottom);
-}
+void MarkDirty(Surface* s, const RECT& box) { s->dirty = RectUnion(s->dirty, box); }
 
 HDC WINAPI CreateCompatibleDC(HDC)
 {

@@ -69,14 +69,9 @@ void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
     if (rects.empty()) return;
     DeferredFill* f = new DeferredFill;
     f->rects = rects;
-    f->bounds = rects[0];
+    f->bounds = RECT{0, 0, 0, 0};
     f->pixel = pixel;
-    for (const RECT& r : rects) {
-        f->bounds.left = std::min(f->bounds.left, r.left);
-        f->bounds.top = std::min(f->bounds.top, r.top);
-        f->bounds.right = std::max(f->bounds.right, r.right);
-        f->bounds.bottom = std::max(f->bounds.bottom, r.bottom);
-    }
+    for (const RECT& r : rects) f->bounds = RectUnion(f->bounds, r);
     const size_t rows = static_cast<size_t>(f->bounds.bottom - f->bounds.top);
     f->rowWritten.assign(rows, 0);
     f->keptCount.assign(rows, 0);

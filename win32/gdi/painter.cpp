@@ -27,15 +27,7 @@ void EndPainting(Painter& painter)
 void NotePainted(Painter& painter, const RECT& run)
 {
     if (Win32PaintObserver) Win32PaintObserver(painter.surface, run);
-    RECT& box = painter.box;
-    if (box.left >= box.right) {
-        box = run;
-        return;
-    }
-    if (run.left < box.left) box.left = run.left;
-    if (run.top < box.top) box.top = run.top;
-    if (run.right > box.right) box.right = run.right;
-    if (run.bottom > box.bottom) box.bottom = run.bottom;
+    painter.box = RectUnion(painter.box, run);
 }
 
 // The rasterizer's one pixel fill: every redraw clears the drawing area, so

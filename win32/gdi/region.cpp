@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-bool RectIsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
 RECT RectIntersection(const RECT& a, const RECT& b)
 {
     RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -109,13 +107,7 @@ bool RegionContains(const Region& region, int x, int y)
 
 RECT RegionBounds(const Region& region)
 {
-    if (region.rects.empty()) return RECT{0, 0, 0, 0};
-    RECT b = region.rects[0];
-    for (const RECT& r : region.rects) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
+    RECT b = {0, 0, 0, 0};
+    for (const RECT& r : region.rects) b = RectUnion(b, r);
     return b;
 }
