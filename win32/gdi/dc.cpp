@@ -28,7 +28,6 @@ DeviceContext* NewDc(Surface* surface, POINT origin, bool isMemory)
     dc->origin = origin;
     dc->pen = DefaultPen();
     dc->brush = DefaultBrush();
-    dc->fillMode = ALTERNATE;
     dc->isMemory = isMemory;
     LiveDcs().insert(dc);
     return dc;
@@ -158,15 +157,6 @@ int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
     dc->appClip = dc->hasAppClip ? RectIntersection(dc->appClip, r) : r;
     if (RectIsEmpty(dc->appClip)) dc->appClip = RECT{0, 0, 0, 0};
     dc->hasAppClip = true;
-    DcInvalidateClip(dc);
-    return RegionKind(DcClip(dc));
-}
-
-int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn)
-{
-    DeviceContext* dc = DcFromHandle(hdc);
-    if (!dc || hrgn) return ERROR;  // only removing the clip is supported
-    dc->hasAppClip = false;
     DcInvalidateClip(dc);
     return RegionKind(DcClip(dc));
 }

@@ -56,7 +56,6 @@ struct DeviceContext {
     GdiBrush* brush;
     GdiBitmap* bitmap;   // memory DCs only
     POINT position;      // logical current position
-    int fillMode;
     bool clipValid;
     std::vector<RECT> clip;  // effective clip: surface ∩ visible ∩ app clip
     bool isMemory;

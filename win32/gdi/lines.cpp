@@ -127,17 +127,3 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y)
     dc->position = POINT{x, y};
     return TRUE;
 }
-
-BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt)
-{
-    DeviceContext* dc = DcFromHandle(hdc);
-    if (!dc || !apt || cpt < 2) return FALSE;
-    if (PenDraws(dc)) {
-        Painter p = BeginPainting(dc, dc->pen->colour);
-        for (int i = 1; i < cpt; ++i)
-            PaintLine(p, int64_t{apt[i - 1].x} + dc->origin.x, int64_t{apt[i - 1].y} + dc->origin.y,
-                      int64_t{apt[i].x} + dc->origin.x, int64_t{apt[i].y} + dc->origin.y);
-        EndPainting(p);
-    }
-    return TRUE;
-}

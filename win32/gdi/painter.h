@@ -28,8 +28,8 @@ void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1);
 // Cosmetic one-pixel line from (x0, y0) to (x1, y1), the end point left out.
 void PaintLine(Painter& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 
-// Interior of a polygon under the even-odd (ALTERNATE) or WINDING rule.
-void PaintPolygonFill(Painter& painter, const int64_t* xs, const int64_t* ys, int count, int fillMode);
+// Interior of a polygon under the even-odd rule (ALTERNATE, the only fill mode).
+void PaintPolygonFill(Painter& painter, const int64_t* xs, const int64_t* ys, int count);
 
 // The rows that any clip rectangle covers, [top, bottom); empty if no clip.
 void ClipRowRange(const Painter& painter, int64_t& top, int64_t& bottom);

@@ -60,11 +60,6 @@ void RegionAddRect(Region& region, const RECT& rect)
     region.rects.insert(region.rects.end(), pieces.begin(), pieces.end());
 }
 
-void RegionAdd(Region& region, const Region& other)
-{
-    for (const RECT& r : other.rects) RegionAddRect(region, r);
-}
-
 void RegionIntersectRect(Region& region, const RECT& rect)
 {
     std::vector<RECT> out;
@@ -97,13 +92,6 @@ void RegionOffset(Region& region, int dx, int dy)
 }
 
 bool RegionIsEmpty(const Region& region) { return region.rects.empty(); }
-
-bool RegionContains(const Region& region, int x, int y)
-{
-    for (const RECT& r : region.rects)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    return false;
-}
 
 RECT RegionBounds(const Region& region)
 {

@@ -26,8 +26,6 @@ void RegionAddRect(Region& region, const RECT& rect);
 void RegionSubtractRect(Region& region, const RECT& rect);
 void RegionIntersectRect(Region& region, const RECT& rect);
 void RegionIntersect(Region& region, const Region& other);
-void RegionAdd(Region& region, const Region& other);
 void RegionOffset(Region& region, int dx, int dy);
 bool RegionIsEmpty(const Region& region);
-bool RegionContains(const Region& region, int x, int y);
 RECT RegionBounds(const Region& region);

@@ -54,7 +54,6 @@ DECLARE_HANDLE(HDC);
 DECLARE_HANDLE(HPEN);
 DECLARE_HANDLE(HBRUSH);
 DECLARE_HANDLE(HBITMAP);
-DECLARE_HANDLE(HRGN);
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HINSTANCE);
 DECLARE_HANDLE(HICON);
@@ -328,9 +327,6 @@ typedef struct tagBITMAPINFO {
 #define PS_SOLID 0
 #define PS_NULL 5
 
-#define ALTERNATE 1
-#define WINDING 2
-
 #define ERROR 0
 #define NULLREGION 1
 #define SIMPLEREGION 2
@@ -354,11 +350,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho);
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL WINAPI LineTo(HDC hdc, int x, int y);
 BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt);
-BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt);
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
-int WINAPI SetPolyFillMode(HDC hdc, int mode);
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
-int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn);
 int WINAPI GetClipBox(HDC hdc, LPRECT lprect);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 HDC WINAPI CreateCompatibleDC(HDC hdc);
@@ -394,7 +387,6 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint);
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase);
-BOOL WINAPI ValidateRect(HWND hWnd, const RECT *lpRect);
 BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr);
 BOOL WINAPI IsWindow(HWND hWnd);

@@ -111,18 +111,6 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     return TRUE;
 }
 
-BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect)
-{
-    Window* w = WindowFromHandle(hWnd);
-    if (!w) return FALSE;
-    if (lpRect)
-        RegionSubtractRect(w->update, *lpRect);
-    else
-        RegionClear(w->update);
-    if (RegionIsEmpty(w->update)) w->erasePending = false;
-    return TRUE;
-}
-
 BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
 {
     Window* w = WindowFromHandle(hWnd);
