@@ -26,8 +26,8 @@ DeviceContext* NewDc(Surface* surface, POINT origin, bool isMemory)
     DeviceContext* dc = new DeviceContext{};
     dc->surface = surface;
     dc->origin = origin;
-    dc->pen = DefaultPen();
-    dc->brush = DefaultBrush();
+    SelectPen(dc, DefaultPen());
+    SelectBrush(dc, DefaultBrush());
     dc->isMemory = isMemory;
     LiveDcs().insert(dc);
     return dc;
@@ -70,7 +70,7 @@ HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible)
 // A DC let go leaves its surface complete for whoever reads it next.
 static void FreeDc(DeviceContext* dc)
 {
-    if (dc->surface) SettleFill(dc->surface);
+    if (dc->surface) FlushSurface(dc->surface);
     LiveDcs().erase(dc);
     delete dc;
 }
@@ -88,6 +88,18 @@ BOOL WINAPI DeleteDC(HDC hdc)
     return TRUE;
 }
 
+void SelectPen(DeviceContext* dc, GdiPen* pen)
+{
+    dc->pen = pen;
+    dc->penDraws = pen->style != PS_NULL;
+}
+
+void SelectBrush(DeviceContext* dc, GdiBrush* brush)
+{
+    dc->brush = brush;
+    dc->brushFills = !brush->hollow;
+}
+
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 {
     WIN32_TRACE("SelectObject", reinterpret_cast<intptr_t>(hdc), reinterpret_cast<intptr_t>(h));
@@ -98,16 +110,16 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
     switch (obj->type) {
     case GdiType::Pen:
         old = dc->pen;
-        dc->pen = static_cast<GdiPen*>(obj);
+        SelectPen(dc, static_cast<GdiPen*>(obj));
         break;
     case GdiType::Brush:
         old = dc->brush;
-        dc->brush = static_cast<GdiBrush*>(obj);
+        SelectBrush(dc, static_cast<GdiBrush*>(obj));
         break;
     case GdiType::Bitmap:
         if (!dc->isMemory) return nullptr;
         old = dc->bitmap;
-        SettleFill(dc->surface);
+        FlushSurface(dc->surface);
         dc->bitmap = static_cast<GdiBitmap*>(obj);
         dc->surface = &dc->bitmap->surface;
         DcInvalidateClip(dc);

@@ -65,7 +65,7 @@ void Drop(Surface* s)
 
 void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
 {
-    SettleFill(s);
+    FlushSurface(s);
     if (rects.empty()) return;
     DeferredFill* f = new DeferredFill;
     f->rects = rects;
@@ -101,7 +101,7 @@ bool KeepPixelOverFill(Surface* s, int64_t y, int64_t x, uint32_t pixel)
     return true;
 }
 
-void SettleFill(Surface* s)
+void FlushSurface(Surface* s)
 {
     DeferredFill* f = s->deferred;
     if (!f) return;
@@ -113,12 +113,12 @@ void SettleFill(Surface* s)
     Drop(s);
 }
 
-void ForgetFill(Surface* s)
+void ReleaseSurface(Surface* s)
 {
     if (s->deferred) Drop(s);
 }
 
 void SettleAllFills()
 {
-    while (!Waiting().empty()) SettleFill(Waiting().back());
+    while (!Waiting().empty()) FlushSurface(Waiting().back());
 }

@@ -32,11 +32,8 @@ struct DeferredFill {
 const int64_t DeferredFillMinimum = int64_t{4} << 20;
 
 void DeferFill(Surface* surface, const std::vector<RECT>& rects, uint32_t pixel);
-// Writes whatever of the fill is still waiting.
-void SettleFill(Surface* surface);
-// Drops the fill of a surface whose pixels go away.
-void ForgetFill(Surface* surface);
-// Every surface with a fill waiting: GdiFlush settles them all.
+// FlushSurface (gdi/surface.h) writes what of a surface's fill still waits,
+// ReleaseSurface drops it; GdiFlush writes every surface's.
 void SettleAllFills();
 
 void SettleFillRow(Surface* surface, int64_t y, int64_t x0, int64_t x1);

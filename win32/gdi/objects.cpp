@@ -93,7 +93,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho)
     case GdiType::Pen: delete static_cast<GdiPen*>(obj); break;
     case GdiType::Brush: delete static_cast<GdiBrush*>(obj); break;
     case GdiType::Bitmap:
-        ForgetFill(&static_cast<GdiBitmap*>(obj)->surface);
+        ReleaseSurface(&static_cast<GdiBitmap*>(obj)->surface);
         delete static_cast<GdiBitmap*>(obj);
         break;
     }

@@ -125,12 +125,12 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
         xs[i] = int64_t{apt[i].x} + dc->origin.x;
         ys[i] = int64_t{apt[i].y} + dc->origin.y;
     }
-    if (dc->brush && !dc->brush->hollow) {
+    if (dc->brushFills) {
         Painter fill = BeginPainting(dc, dc->brush->colour);
         PaintPolygonFill(fill, xs.data(), ys.data(), cpt);
         EndPainting(fill);
     }
-    if (dc->pen && dc->pen->style != PS_NULL) {
+    if (dc->penDraws) {
         Painter outline = BeginPainting(dc, dc->pen->colour);
         for (int i = 0; i < cpt; ++i) {
             int j = (i + 1) % cpt;

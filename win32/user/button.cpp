@@ -106,13 +106,6 @@ void FillWithColour(HDC dc, const RECT& r, int colourIndex)
     FillRect(dc, &r, b);
 }
 
-void DrawUiTextInDc(HDC hdc, int x, int baselineY, const std::string& text, COLORREF colour)
-{
-    DeviceContext* dc = DcFromHandle(hdc);
-    if (!dc || !dc->surface->bits) return;
-    for (const RECT& clip : DcClip(dc)) UiDrawText(dc->surface, clip, x + dc->origin.x, baselineY + dc->origin.y, text, colour);
-}
-
 // The classic three-dimensional push button: light edges at the top left and
 // dark ones at the bottom right, or a sunken frame while it is pushed.
 void DrawPushButton(Window* w, HDC dc)

@@ -1,6 +1,7 @@
 #include "user/nonclient.h"
 
-#include "gdi/painter.h"
+#include "gdi/surface.h"
+#include "user/controls.h"
 #include "user/ui_text.h"
 #include "user/window.h"
 
@@ -58,31 +59,40 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
     return TRUE;
 }
 
-static void FillBox(Surface* s, const RECT& r, COLORREF colour)
+// The classic scheme's caption, active and inactive.
+static HBRUSH CaptionBrush(bool active)
 {
-    RECT whole = {0, 0, s->width, s->height};
-    std::vector<RECT> clip{whole};
-    Painter p = {s, &clip, PixelOf(colour), RECT{0, 0, 0, 0}};
-    for (int64_t y = r.top; y < r.bottom; ++y) PaintSpan(p, y, r.left, r.right);
+    static HBRUSH brushes[2];
+    HBRUSH& b = brushes[active ? 1 : 0];
+    if (!b) b = CreateSolidBrush(active ? RGB(10, 36, 106) : RGB(128, 128, 128));
+    return b;
 }
 
+// Through DCs over the screen image, as the window's own drawing goes.
 void DrawNonClient(const Window* w, Surface* screen)
 {
     FrameMetrics m = FrameMetricsOf(w->style);
     const RECT& r = w->rect;
     if (m.frame == 0 && m.caption == 0) return;
+    Region whole;
+    RegionSetRect(whole, RECT{0, 0, screen->width, screen->height});
+    HDC dc = CreateWindowDc(screen, POINT{0, 0}, whole);
     // Classic look: a face-coloured frame with light and dark outer edges.
-    FillBox(screen, r, SysColour(COLOR_BTNFACE));
-    FillBox(screen, RECT{r.left, r.top, r.right, r.top + 1}, SysColour(COLOR_3DLIGHT));
-    FillBox(screen, RECT{r.left, r.top, r.left + 1, r.bottom}, SysColour(COLOR_3DLIGHT));
-    FillBox(screen, RECT{r.left, r.bottom - 1, r.right, r.bottom}, SysColour(COLOR_3DDKSHADOW));
-    FillBox(screen, RECT{r.right - 1, r.top, r.right, r.bottom}, SysColour(COLOR_3DDKSHADOW));
+    FillWithColour(dc, r, COLOR_BTNFACE);
+    FillWithColour(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_3DLIGHT);
+    FillWithColour(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_3DLIGHT);
+    FillWithColour(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_3DDKSHADOW);
+    FillWithColour(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_3DDKSHADOW);
     if (m.caption) {
         RECT bar = {r.left + m.frame, r.top + m.frame, r.right - m.frame, r.top + m.frame + m.caption - 1};
         bool active = IsWindowEnabled(HandleOf(const_cast<Window*>(w)));
-        FillBox(screen, bar, active ? RGB(10, 36, 106) : RGB(128, 128, 128));
-        RECT clip = {bar.left + 4, bar.top, bar.right - 4, bar.bottom};
-        UiDrawText(screen, clip, bar.left + 5, (bar.top + bar.bottom) / 2 + UiTextAscent() / 2 - 1, w->text,
-                   RGB(255, 255, 255));
+        FillRect(dc, &bar, CaptionBrush(active));
+        Region title;
+        RegionSetRect(title, RECT{bar.left + 4, bar.top, bar.right - 4, bar.bottom});
+        HDC titleDc = CreateWindowDc(screen, POINT{0, 0}, title);
+        DrawUiTextInDc(titleDc, bar.left + 5, (bar.top + bar.bottom) / 2 + UiTextAscent() / 2 - 1, w->text,
+                       RGB(255, 255, 255));
+        DestroyWindowDc(titleDc);
     }
+    DestroyWindowDc(dc);
 }

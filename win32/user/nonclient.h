@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/surface.h"
 
 struct Window;
 

@@ -7,7 +7,7 @@
 
 #include "codepages.h"
 #include "trace.h"
-#include "gdi/deferred_fill.h"
+#include "gdi/surface.h"
 #include "user/nonclient.h"
 
 namespace {
@@ -184,7 +184,7 @@ void SyncFramebuffer(Window* w)
     if (!IsTopLevel(w) || !ActiveBackend || !w->backendWindow) return;
     RECT c = ClientRectOf(w);
     if (w->framebuffer.pixels && w->surface.width == c.right && w->surface.height == c.bottom) return;
-    SettleFill(&w->surface);
+    FlushSurface(&w->surface);
     // Keep what the old pixels showed where the new area overlaps them.
     std::vector<uint32_t> kept;
     int keptWidth = std::min<int>(w->surface.width, c.right), keptHeight = std::min<int>(w->surface.height, c.bottom);
@@ -277,7 +277,7 @@ void PresentAllWindows()
 {
     if (!ActiveBackend) return;
     for (Window* w : TopLevelWindows()) {
-        SettleFill(&w->surface);
+        FlushSurface(&w->surface);
         if (!w->backendWindow || !w->framebuffer.pixels || RectIsEmpty(w->surface.dirty)) continue;
         RECT dirty = RectIntersection(w->surface.dirty, RECT{0, 0, w->surface.width, w->surface.height});
         w->surface.dirty = RECT{0, 0, 0, 0};
@@ -421,7 +421,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
         if (w->framebuffer.pixels) ActiveBackend->DestroyFramebuffer(w->backendWindow);
         ActiveBackend->DestroyWindow(w->backendWindow);
     }
-    ForgetFill(&w->surface);
+    ReleaseSurface(&w->surface);
     w->backendWindow = nullptr;
     w->framebuffer = Framebuffer{};
     // The record stays for the rest of the process; its pixels must not.
