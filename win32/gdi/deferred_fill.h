@@ -1,10 +1,10 @@
-// A large brush fill (the clear at the start of every redraw) is recorded
-// rather than written, and each row is written when a span is first drawn
-// over it there, or when the surface is read, flushed or let go. The rows are
-// then in the cache when the drawing over them comes, and the pixels are the
-// same as if the fill had been written at once. Single pixels drawn over a
-// waiting row (the frame's upright edges cross every row before any bead) are
-// kept and put back after the row's fill, a few to a row.
+// A large brush fill (a clear of the whole surface before drawing over it) is
+// recorded rather than written, and each row is written when a span is first
+// drawn over it there, or when the surface is read, flushed or let go. The
+// rows are then in the cache when the drawing over them comes, and the pixels
+// are the same as if the fill had been written at once. Single pixels drawn
+// over a waiting row (a steep line crosses many rows before any span reaches
+// them) are kept and put back after the row's fill, a few to a row.
 #pragma once
 #include <cstdint>
 #include <vector>

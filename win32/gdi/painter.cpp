@@ -30,8 +30,8 @@ void NotePainted(Painter& painter, const RECT& run)
     painter.box = RectUnion(painter.box, run);
 }
 
-// The rasterizer's one pixel fill: every redraw clears the drawing area, so
-// this runs at memory speed. Black (all bytes equal) is a plain memset; other
+// The rasterizer's one pixel fill: a clear writes every pixel of a surface,
+// so this runs at memory speed. Black (all bytes equal) is a plain memset; other
 // colours use wmemset, which the C library vectorises like memset, since
 // wchar_t has the size of a pixel on the systems this layer serves.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fills use wmemset");

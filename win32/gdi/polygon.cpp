@@ -50,7 +50,7 @@ int64_t TakeCrossing(Edge& e)
 
 void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int count)
 {
-    // Kept between calls: a redraw fills ninety beads.
+    // Kept between calls: a drawing may fill many small polygons in a row.
     static std::vector<Edge> edges;
     static std::vector<Edge*> active;
     static std::vector<int64_t> bands;
