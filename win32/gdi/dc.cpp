@@ -198,8 +198,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
     for (const RECT& r : DcClip(dc)) {
         if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) {
             SettleFillBefore(dc->surface, dy, dx, dx + 1);
-            uint32_t p = dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx];
-            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            return ColourOf(dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx]);
         }
     }
     return CLR_INVALID;

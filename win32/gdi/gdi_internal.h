@@ -49,11 +49,13 @@ struct DeviceContext {
     bool isMemory;
 };
 
-// Converts a COLORREF to the surface's pixel format.
+// Converts a COLORREF to the surface's pixel format, and back: the red and
+// blue bytes change places.
 inline uint32_t PixelOf(COLORREF c)
 {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
+inline COLORREF ColourOf(uint32_t pixel) { return PixelOf(pixel & 0xFFFFFFu); }
 
 DeviceContext* DcFromHandle(HDC hdc);
 GdiObject* ObjectFromHandle(HGDIOBJ h);
