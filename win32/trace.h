@@ -15,8 +15,9 @@ extern TraceHook Win32TraceHook;
 
 void TraceEmit(const char* name, const int64_t* args, int count);
 
-// Every rectangle the rasterizer paints, already clipped, in the surface's
-// pixel coordinates; for checks that drawing stays where it belongs.
+// Every rectangle GDI paints (fills, lines, polygons and the layer's UI
+// text alike), already clipped, in the surface's pixel coordinates; for
+// checks that drawing stays where it belongs.
 struct Surface;
 struct tagRECT;
 typedef void (*PaintObserver)(const Surface* surface, const tagRECT& painted);

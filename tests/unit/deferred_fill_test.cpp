@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dib_section.h"
+#include "theme/ui_text.h"
 
 namespace {
 
@@ -96,6 +97,16 @@ TEST(DeferredFill, DrawingOverAWaitingFillGivesThePixelsOfTheFillWrittenFirst)
         {"a second large fill while the first waits", [](HDC dc) {
              Line(dc, 100, 10, 100, 2090);
              Rectangle(dc, 5, 8, 2098, 2099);
+             Line(dc, 20, 150, 2000, 150);
+         }},
+        {"UI text blended over waiting rows", [](HDC dc) {
+             DrawUiTextInDc(dc, 30, 60, "Закончить работу?", RGB(255, 255, 0));
+             Line(dc, 20, 55, 200, 55);
+         }},
+        {"a large FillRect while the fill waits", [](HDC dc) {
+             Line(dc, 100, 10, 100, 2090);
+             RECT r = {3, 7, 2097, 2096};
+             FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
              Line(dc, 20, 150, 2000, 150);
          }},
         {"a pixel read in the middle", [](HDC dc) {

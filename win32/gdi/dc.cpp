@@ -9,10 +9,6 @@
 #include "gdi/gdi_internal.h"
 #include "trace.h"
 
-GdiPen* DefaultPen();
-GdiBrush* DefaultBrush();
-GdiBitmap* DefaultBitmap();
-
 namespace {
 
 std::unordered_set<DeviceContext*>& LiveDcs()
@@ -26,9 +22,8 @@ DeviceContext* NewDc(Surface* surface, POINT origin, bool isMemory)
     DeviceContext* dc = new DeviceContext{};
     dc->surface = surface;
     dc->origin = origin;
-    dc->pen = DefaultPen();
-    dc->brush = DefaultBrush();
-    dc->fillMode = ALTERNATE;
+    SelectPen(dc, DefaultPen());
+    SelectBrush(dc, DefaultBrush());
     dc->isMemory = isMemory;
     LiveDcs().insert(dc);
     return dc;
@@ -51,17 +46,7 @@ bool ObjectIsSelected(GdiObject* obj)
     return false;
 }
 
-void MarkDirty(Surface* s, const RECT& box)
-{
-    if (RectIsEmpty(s->dirty)) {
-        s->dirty = box;
-        return;
-    }
-    s->dirty.left = std::min(s->dirty.left, box.left);
-    s->dirty.top = std::min(s->dirty.top, box.top);
-    s->dirty.right = std::max(s->dirty.right, box.right);
-    s->dirty.bottom = std::max(s->dirty.bottom, box.bottom);
-}
+void MarkDirty(Surface* s, const RECT& box) { s->dirty = RectUnion(s->dirty, box); }
 
 HDC WINAPI CreateCompatibleDC(HDC)
 {
@@ -81,7 +66,7 @@ HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible)
 // A DC let go leaves its surface complete for whoever reads it next.
 static void FreeDc(DeviceContext* dc)
 {
-    if (dc->surface) SettleFill(dc->surface);
+    if (dc->surface) FlushSurface(dc->surface);
     LiveDcs().erase(dc);
     delete dc;
 }
@@ -99,6 +84,18 @@ BOOL WINAPI DeleteDC(HDC hdc)
     return TRUE;
 }
 
+void SelectPen(DeviceContext* dc, GdiPen* pen)
+{
+    dc->pen = pen;
+    dc->penDraws = pen->style != PS_NULL;
+}
+
+void SelectBrush(DeviceContext* dc, GdiBrush* brush)
+{
+    dc->brush = brush;
+    dc->brushFills = !brush->hollow;
+}
+
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 {
     WIN32_TRACE("SelectObject", reinterpret_cast<intptr_t>(hdc), reinterpret_cast<intptr_t>(h));
@@ -109,16 +106,16 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
     switch (obj->type) {
     case GdiType::Pen:
         old = dc->pen;
-        dc->pen = static_cast<GdiPen*>(obj);
+        SelectPen(dc, static_cast<GdiPen*>(obj));
         break;
     case GdiType::Brush:
         old = dc->brush;
-        dc->brush = static_cast<GdiBrush*>(obj);
+        SelectBrush(dc, static_cast<GdiBrush*>(obj));
         break;
     case GdiType::Bitmap:
         if (!dc->isMemory) return nullptr;
         old = dc->bitmap;
-        SettleFill(dc->surface);
+        FlushSurface(dc->surface);
         dc->bitmap = static_cast<GdiBitmap*>(obj);
         dc->surface = &dc->bitmap->surface;
         DcInvalidateClip(dc);
@@ -172,15 +169,6 @@ int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
     return RegionKind(DcClip(dc));
 }
 
-int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn)
-{
-    DeviceContext* dc = DcFromHandle(hdc);
-    if (!dc || hrgn) return ERROR;  // only removing the clip is supported
-    dc->hasAppClip = false;
-    DcInvalidateClip(dc);
-    return RegionKind(DcClip(dc));
-}
-
 int WINAPI GetClipBox(HDC hdc, LPRECT lprect)
 {
     DeviceContext* dc = DcFromHandle(hdc);
@@ -206,8 +194,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
     for (const RECT& r : DcClip(dc)) {
         if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) {
             SettleFillBefore(dc->surface, dy, dx, dx + 1);
-            uint32_t p = dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx];
-            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            return ColourOf(dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx]);
         }
     }
     return CLR_INVALID;

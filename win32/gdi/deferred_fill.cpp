@@ -65,18 +65,13 @@ void Drop(Surface* s)
 
 void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
 {
-    SettleFill(s);
+    FlushSurface(s);
     if (rects.empty()) return;
     DeferredFill* f = new DeferredFill;
     f->rects = rects;
-    f->bounds = rects[0];
+    f->bounds = RECT{0, 0, 0, 0};
     f->pixel = pixel;
-    for (const RECT& r : rects) {
-        f->bounds.left = std::min(f->bounds.left, r.left);
-        f->bounds.top = std::min(f->bounds.top, r.top);
-        f->bounds.right = std::max(f->bounds.right, r.right);
-        f->bounds.bottom = std::max(f->bounds.bottom, r.bottom);
-    }
+    for (const RECT& r : rects) f->bounds = RectUnion(f->bounds, r);
     const size_t rows = static_cast<size_t>(f->bounds.bottom - f->bounds.top);
     f->rowWritten.assign(rows, 0);
     f->keptCount.assign(rows, 0);
@@ -106,7 +101,7 @@ bool KeepPixelOverFill(Surface* s, int64_t y, int64_t x, uint32_t pixel)
     return true;
 }
 
-void SettleFill(Surface* s)
+void FlushSurface(Surface* s)
 {
     DeferredFill* f = s->deferred;
     if (!f) return;
@@ -118,12 +113,12 @@ void SettleFill(Surface* s)
     Drop(s);
 }
 
-void ForgetFill(Surface* s)
+void ReleaseSurface(Surface* s)
 {
     if (s->deferred) Drop(s);
 }
 
 void SettleAllFills()
 {
-    while (!Waiting().empty()) SettleFill(Waiting().back());
+    while (!Waiting().empty()) FlushSurface(Waiting().back());
 }

@@ -1,10 +1,10 @@
-// A large brush fill (the clear at the start of every redraw) is recorded
-// rather than written, and each row is written when a span is first drawn
-// over it there, or when the surface is read, flushed or let go. The rows are
-// then in the cache when the drawing over them comes, and the pixels are the
-// same as if the fill had been written at once. Single pixels drawn over a
-// waiting row (the frame's upright edges cross every row before any bead) are
-// kept and put back after the row's fill, a few to a row.
+// A large brush fill (a clear of the whole surface before drawing over it) is
+// recorded rather than written, and each row is written when a span is first
+// drawn over it there, or when the surface is read, flushed or let go. The
+// rows are then in the cache when the drawing over them comes, and the pixels
+// are the same as if the fill had been written at once. Single pixels drawn
+// over a waiting row (a steep line crosses many rows before any span reaches
+// them) are kept and put back after the row's fill, a few to a row.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -32,11 +32,8 @@ struct DeferredFill {
 const int64_t DeferredFillMinimum = int64_t{4} << 20;
 
 void DeferFill(Surface* surface, const std::vector<RECT>& rects, uint32_t pixel);
-// Writes whatever of the fill is still waiting.
-void SettleFill(Surface* surface);
-// Drops the fill of a surface whose pixels go away.
-void ForgetFill(Surface* surface);
-// Every surface with a fill waiting: GdiFlush settles them all.
+// FlushSurface (gdi/surface.h) writes what of a surface's fill still waits,
+// ReleaseSurface drops it; GdiFlush writes every surface's.
 void SettleAllFills();
 
 void SettleFillRow(Surface* surface, int64_t y, int64_t x0, int64_t x1);

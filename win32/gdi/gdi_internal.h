@@ -1,5 +1,5 @@
-// GDI objects, surfaces and device contexts as the layer keeps them.
-// The USER layer uses this header to make window DCs over its framebuffers.
+// GDI objects and device contexts as GDI keeps them, for gdi/ and its
+// tests; the USER layer needs only gdi/surface.h.
 #pragma once
 #include <windows.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/region.h"
+#include "gdi/surface.h"
 
 enum class GdiType { Pen, Brush, Bitmap };
 
@@ -25,21 +26,6 @@ struct GdiBrush : GdiObject {
     COLORREF colour;
 };
 
-struct DeferredFill;
-
-// 32-bit pixels, 0x00RRGGBB, rows top-down. `dirty` collects the bounding box
-// of everything painted since the owner last took it. `deferred` is a large
-// fill not yet written (gdi/deferred_fill.h): read the pixels only after
-// SettleFill.
-struct Surface {
-    uint32_t* bits;
-    int width;
-    int height;
-    int stride;  // in pixels
-    RECT dirty;
-    DeferredFill* deferred = nullptr;
-};
-
 struct GdiBitmap : GdiObject {
     Surface surface;
     std::vector<uint32_t> storage;
@@ -54,31 +40,38 @@ struct DeviceContext {
     RECT appClip;        // device coordinates, from IntersectClipRect
     GdiPen* pen;
     GdiBrush* brush;
+    bool penDraws;       // set by SelectPen
+    bool brushFills;     // set by SelectBrush
     GdiBitmap* bitmap;   // memory DCs only
     POINT position;      // logical current position
-    int fillMode;
     bool clipValid;
     std::vector<RECT> clip;  // effective clip: surface ∩ visible ∩ app clip
     bool isMemory;
 };
 
-// Converts a COLORREF to the surface's pixel format.
+// Converts a COLORREF to the surface's pixel format, and back: the red and
+// blue bytes change places.
 inline uint32_t PixelOf(COLORREF c)
 {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
+inline COLORREF ColourOf(uint32_t pixel) { return PixelOf(pixel & 0xFFFFFFu); }
 
 DeviceContext* DcFromHandle(HDC hdc);
 GdiObject* ObjectFromHandle(HGDIOBJ h);
 HDC HandleOfDc(DeviceContext* dc);
+// A selected object may not be deleted (dc.cpp).
+bool ObjectIsSelected(GdiObject* obj);
+// What a new DC starts with (objects.cpp).
+GdiPen* DefaultPen();
+GdiBrush* DefaultBrush();
+GdiBitmap* DefaultBitmap();
 
-// Window DCs, for the USER layer: a DC over `surface` whose logical origin is
-// at `origin` and whose drawing is limited to `visible`.
-HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible);
-void DestroyWindowDc(HDC hdc);
+// Selecting is where "this pen draws" and "this brush fills" are decided, as
+// in Wine's DIB driver; the primitives only read penDraws and brushFills.
+void SelectPen(DeviceContext* dc, GdiPen* pen);
+void SelectBrush(DeviceContext* dc, GdiBrush* brush);
 
 // The effective clip list of a DC, rebuilt when its inputs changed.
 const std::vector<RECT>& DcClip(DeviceContext* dc);
 void DcInvalidateClip(DeviceContext* dc);
-
-void MarkDirty(Surface* surface, const RECT& box);

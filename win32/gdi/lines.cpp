@@ -101,8 +101,6 @@ void PaintLine(Painter& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     }
 }
 
-static bool PenDraws(const DeviceContext* dc) { return dc->pen && dc->pen->style != PS_NULL; }
-
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
     WIN32_TRACE("MoveToEx", x, y);
@@ -118,26 +116,12 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y)
     WIN32_TRACE("LineTo", x, y);
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc) return FALSE;
-    if (PenDraws(dc)) {
+    if (dc->penDraws) {
         Painter p = BeginPainting(dc, dc->pen->colour);
         PaintLine(p, int64_t{dc->position.x} + dc->origin.x, int64_t{dc->position.y} + dc->origin.y,
                   int64_t{x} + dc->origin.x, int64_t{y} + dc->origin.y);
         EndPainting(p);
     }
     dc->position = POINT{x, y};
-    return TRUE;
-}
-
-BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt)
-{
-    DeviceContext* dc = DcFromHandle(hdc);
-    if (!dc || !apt || cpt < 2) return FALSE;
-    if (PenDraws(dc)) {
-        Painter p = BeginPainting(dc, dc->pen->colour);
-        for (int i = 1; i < cpt; ++i)
-            PaintLine(p, int64_t{apt[i - 1].x} + dc->origin.x, int64_t{apt[i - 1].y} + dc->origin.y,
-                      int64_t{apt[i].x} + dc->origin.x, int64_t{apt[i].y} + dc->origin.y);
-        EndPainting(p);
-    }
     return TRUE;
 }

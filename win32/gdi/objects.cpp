@@ -80,8 +80,6 @@ HGDIOBJ WINAPI GetStockObject(int i)
 GdiPen* DefaultPen() { return &stockPens[BLACK_PEN - WHITE_PEN]; }
 GdiBrush* DefaultBrush() { return &stockBrushes[WHITE_BRUSH]; }
 
-bool ObjectIsSelected(GdiObject* obj);
-
 BOOL WINAPI DeleteObject(HGDIOBJ ho)
 {
     GdiObject* obj = ObjectFromHandle(ho);
@@ -93,7 +91,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho)
     case GdiType::Pen: delete static_cast<GdiPen*>(obj); break;
     case GdiType::Brush: delete static_cast<GdiBrush*>(obj); break;
     case GdiType::Bitmap:
-        ForgetFill(&static_cast<GdiBitmap*>(obj)->surface);
+        ReleaseSurface(&static_cast<GdiBitmap*>(obj)->surface);
         delete static_cast<GdiBitmap*>(obj);
         break;
     }

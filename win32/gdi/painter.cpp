@@ -27,19 +27,11 @@ void EndPainting(Painter& painter)
 void NotePainted(Painter& painter, const RECT& run)
 {
     if (Win32PaintObserver) Win32PaintObserver(painter.surface, run);
-    RECT& box = painter.box;
-    if (box.left >= box.right) {
-        box = run;
-        return;
-    }
-    if (run.left < box.left) box.left = run.left;
-    if (run.top < box.top) box.top = run.top;
-    if (run.right > box.right) box.right = run.right;
-    if (run.bottom > box.bottom) box.bottom = run.bottom;
+    painter.box = RectUnion(painter.box, run);
 }
 
-// The rasterizer's one pixel fill: every redraw clears the drawing area, so
-// this runs at memory speed. Black (all bytes equal) is a plain memset; other
+// The rasterizer's one pixel fill: a clear writes every pixel of a surface,
+// so this runs at memory speed. Black (all bytes equal) is a plain memset; other
 // colours use wmemset, which the C library vectorises like memset, since
 // wchar_t has the size of a pixel on the systems this layer serves.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fills use wmemset");
@@ -52,20 +44,87 @@ void FillPixels(uint32_t* dst, size_t count, uint32_t pixel)
         wmemset(reinterpret_cast<wchar_t*>(dst), static_cast<wchar_t>(pixel), count);
 }
 
+// Writes [left, right) of row y, already clipped, over any fill waiting there.
+static void WriteSpan(Painter& painter, int64_t y, int64_t left, int64_t right)
+{
+    Surface* s = painter.surface;
+    SettleFillBefore(s, y, left, right);
+    FillPixels(s->bits + static_cast<int64_t>(s->stride) * y + left, static_cast<size_t>(right - left), painter.pixel);
+}
+
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
 {
     if (x0 >= x1) return;
-    Surface* s = painter.surface;
     for (const RECT& r : *painter.clip) {
         if (y < r.top || y >= r.bottom) continue;
         int64_t left = x0 < r.left ? r.left : x0;
         int64_t right = x1 > r.right ? r.right : x1;
         if (left >= right) continue;
-        SettleFillBefore(s, y, left, right);
-        FillPixels(s->bits + static_cast<int64_t>(s->stride) * y + left, static_cast<size_t>(right - left), painter.pixel);
+        WriteSpan(painter, y, left, right);
         NotePainted(painter, RECT{static_cast<LONG>(left), static_cast<LONG>(y), static_cast<LONG>(right),
                                   static_cast<LONG>(y + 1)});
     }
+}
+
+void PaintRect(Painter& painter, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    // The parts inside each clip rectangle; a far rectangle spans 2^28 rows.
+    static std::vector<RECT> parts;
+    parts.clear();
+    int64_t area = 0;
+    for (const RECT& c : *painter.clip) {
+        const int64_t l = std::max<int64_t>(left, c.left), t = std::max<int64_t>(top, c.top);
+        const int64_t r = std::min<int64_t>(right, c.right), b = std::min<int64_t>(bottom, c.bottom);
+        if (l >= r || t >= b) continue;
+        parts.push_back(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
+        area += (r - l) * (b - t);
+    }
+    if (area >= DeferredFillMinimum) {
+        DeferFill(painter.surface, parts, painter.pixel);
+    } else {
+        for (const RECT& part : parts)
+            for (int64_t y = part.top; y < part.bottom; ++y) WriteSpan(painter, y, part.left, part.right);
+    }
+    for (const RECT& part : parts) NotePainted(painter, part);
+}
+
+// Each channel of `over` weighed by alpha against `under`, rounded.
+static uint32_t Blend(uint32_t under, uint32_t over, unsigned alpha)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        unsigned u = (under >> shift) & 0xFF, o = (over >> shift) & 0xFF;
+        out |= ((u * (255 - alpha) + o * alpha + 127) / 255) << shift;
+    }
+    return out;
+}
+
+void PaintCoverage(Painter& painter, int64_t x, int64_t y, const uint8_t* mask, int width, int height)
+{
+    Surface* s = painter.surface;
+    for (const RECT& c : *painter.clip) {
+        const int64_t l = std::max<int64_t>(x, c.left), t = std::max<int64_t>(y, c.top);
+        const int64_t r = std::min<int64_t>(x + width, c.right), b = std::min<int64_t>(y + height, c.bottom);
+        if (l >= r || t >= b) continue;
+        for (int64_t row = t; row < b; ++row) {
+            // The blend reads what is there, so a fill waiting on the row comes first.
+            SettleFillBefore(s, row, l, r);
+            uint32_t* pixels = s->bits + static_cast<int64_t>(s->stride) * row + l;
+            const uint8_t* alpha = mask + (row - y) * width + (l - x);
+            for (int64_t i = 0; i < r - l; ++i)
+                if (alpha[i]) pixels[i] = Blend(pixels[i], painter.pixel, alpha[i]);
+        }
+        NotePainted(painter, RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
+    }
+}
+
+void BlendCoverage(HDC hdc, int x, int y, const uint8_t* mask, int width, int height, COLORREF colour)
+{
+    DeviceContext* dc = DcFromHandle(hdc);
+    if (!dc || !mask || width <= 0 || height <= 0) return;
+    Painter p = BeginPainting(dc, colour);
+    PaintCoverage(p, int64_t{x} + dc->origin.x, int64_t{y} + dc->origin.y, mask, width, height);
+    EndPainting(p);
 }
 
 void ClipRowRange(const Painter& painter, int64_t& top, int64_t& bottom)

@@ -1,5 +1,6 @@
-// Every primitive paints through a Painter: spans and pixels of one colour,
-// clipped to the DC's clip list, with the painted box recorded as dirty.
+// Every pixel GDI writes goes through a Painter: spans, rectangles, line
+// pixels and coverage masks of one colour, clipped to the DC's clip list,
+// reported to the paint observer and recorded as dirty.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -25,11 +26,19 @@ void NotePainted(Painter& painter, const RECT& run);
 // Horizontal run [x0, x1) on row y, in device coordinates.
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1);
 
+// The one brush fill, of [left, right) x [top, bottom) in device
+// coordinates; a large one waits (gdi/deferred_fill.h).
+void PaintRect(Painter& painter, int64_t left, int64_t top, int64_t right, int64_t bottom);
+
+// Blends the painter's colour through a coverage mask of width x height
+// bytes whose top left is at device (x, y).
+void PaintCoverage(Painter& painter, int64_t x, int64_t y, const uint8_t* mask, int width, int height);
+
 // Cosmetic one-pixel line from (x0, y0) to (x1, y1), the end point left out.
 void PaintLine(Painter& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 
-// Interior of a polygon under the even-odd (ALTERNATE) or WINDING rule.
-void PaintPolygonFill(Painter& painter, const int64_t* xs, const int64_t* ys, int count, int fillMode);
+// Interior of a polygon under the even-odd rule (ALTERNATE, the only fill mode).
+void PaintPolygonFill(Painter& painter, const int64_t* xs, const int64_t* ys, int count);
 
 // The rows that any clip rectangle covers, [top, bottom); empty if no clip.
 void ClipRowRange(const Painter& painter, int64_t& top, int64_t& bottom);

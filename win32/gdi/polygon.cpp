@@ -17,14 +17,8 @@ namespace {
 // x = xt + q + r / h with 0 <= r < h, h = yb - yt.
 struct Edge {
     int64_t xt, yt, xb, yb;  // upper and lower end, yt < yb
-    int dir;                 // +1 downward, -1 upward, for WINDING
     bool started;
     int64_t q, r, stepQ, stepR;
-};
-
-struct Crossing {
-    int64_t x;
-    int dir;
 };
 
 void StartEdge(Edge& e, int64_t y)
@@ -54,20 +48,20 @@ int64_t TakeCrossing(Edge& e)
 
 }  // namespace
 
-void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int count, int fillMode)
+void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int count)
 {
-    // Kept between calls: a redraw fills ninety beads.
+    // Kept between calls: a drawing may fill many small polygons in a row.
     static std::vector<Edge> edges;
     static std::vector<Edge*> active;
     static std::vector<int64_t> bands;
-    static std::vector<Crossing> crossings;
+    static std::vector<int64_t> crossings;
     edges.clear();
     bands.clear();
     for (int i = 0; i < count; ++i) {
         int j = (i + 1) % count;
         if (ys[i] == ys[j]) continue;  // horizontal edges bound no span
-        Edge e = ys[i] < ys[j] ? Edge{xs[i], ys[i], xs[j], ys[j], 1, false, 0, 0, 0, 0}
-                               : Edge{xs[j], ys[j], xs[i], ys[i], -1, false, 0, 0, 0, 0};
+        Edge e = ys[i] < ys[j] ? Edge{xs[i], ys[i], xs[j], ys[j], false, 0, 0, 0, 0}
+                               : Edge{xs[j], ys[j], xs[i], ys[i], false, 0, 0, 0, 0};
         edges.push_back(e);
         bands.push_back(e.yt);
         bands.push_back(e.yb);
@@ -80,7 +74,7 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
     std::sort(bands.begin(), bands.end());
     bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
     crossings.resize(edges.size());
-    Crossing* row = crossings.data();
+    int64_t* row = crossings.data();
     for (size_t b = 0; b + 1 < bands.size(); ++b) {
         const int64_t top = std::max(bands[b], clipTop), bottom = std::min(bands[b + 1], clipBottom);
         if (top >= bottom) continue;
@@ -91,8 +85,8 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
                 active.push_back(&e);
             }
         if (active.size() == 2) {
-            // A convex body's band: one span between two edges, whatever the
-            // fill mode. The edges stay in registers for the band.
+            // A convex body's band: one span between two edges. The edges
+            // stay in registers for the band.
             Edge a = *active[0], c = *active[1];
             for (int64_t y = top; y < bottom; ++y) {
                 int64_t xa = TakeCrossing(a), xc = TakeCrossing(c);
@@ -105,17 +99,9 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
         }
         for (int64_t y = top; y < bottom; ++y) {
             size_t n = 0;
-            for (Edge* e : active) row[n++] = Crossing{TakeCrossing(*e), e->dir};
-            std::sort(row, row + n, [](const Crossing& a, const Crossing& c) { return a.x < c.x; });
-            if (fillMode == WINDING) {
-                int winding = 0;
-                for (size_t k = 0; k + 1 < n; ++k) {
-                    winding += row[k].dir;
-                    if (winding != 0) PaintSpan(p, y, row[k].x, row[k + 1].x);
-                }
-            } else {
-                for (size_t k = 0; k + 1 < n; k += 2) PaintSpan(p, y, row[k].x, row[k + 1].x);
-            }
+            for (Edge* e : active) row[n++] = TakeCrossing(*e);
+            std::sort(row, row + n);
+            for (size_t k = 0; k + 1 < n; k += 2) PaintSpan(p, y, row[k], row[k + 1]);
         }
     }
 }
@@ -139,12 +125,12 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
         xs[i] = int64_t{apt[i].x} + dc->origin.x;
         ys[i] = int64_t{apt[i].y} + dc->origin.y;
     }
-    if (dc->brush && !dc->brush->hollow) {
+    if (dc->brushFills) {
         Painter fill = BeginPainting(dc, dc->brush->colour);
-        PaintPolygonFill(fill, xs.data(), ys.data(), cpt, dc->fillMode);
+        PaintPolygonFill(fill, xs.data(), ys.data(), cpt);
         EndPainting(fill);
     }
-    if (dc->pen && dc->pen->style != PS_NULL) {
+    if (dc->penDraws) {
         Painter outline = BeginPainting(dc, dc->pen->colour);
         for (int i = 0; i < cpt; ++i) {
             int j = (i + 1) % cpt;
@@ -153,13 +139,4 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
         EndPainting(outline);
     }
     return TRUE;
-}
-
-int WINAPI SetPolyFillMode(HDC hdc, int mode)
-{
-    DeviceContext* dc = DcFromHandle(hdc);
-    if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
-    int old = dc->fillMode;
-    dc->fillMode = mode;
-    return old;
 }

@@ -1,11 +1,10 @@
 // Rectangle: the outline lies on the rectangle's own outermost pixels (the
 // right and bottom coordinates are left out) and the brush fills inside it.
+// FillRect, USER's on Windows, is the same brush fill with a brush of its own.
 #include <windows.h>
 
 #include <algorithm>
-#include <vector>
 
-#include "gdi/deferred_fill.h"
 #include "gdi/painter.h"
 #include "trace.h"
 
@@ -19,33 +18,14 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
     int64_t t = int64_t{std::min(top, bottom)} + dc->origin.y;
     int64_t b = int64_t{std::max(top, bottom)} + dc->origin.y;
     if (l == r || t == b) return TRUE;
-    const bool pen = dc->pen && dc->pen->style != PS_NULL;
-    if (dc->brush && !dc->brush->hollow) {
+    if (dc->brushFills) {
         // Without a pen the brush takes the outline's place, less the right column and bottom row.
-        int64_t inset = pen ? 1 : 0;
+        int64_t inset = dc->penDraws ? 1 : 0;
         Painter fill = BeginPainting(dc, dc->brush->colour);
-        // The fill's parts inside each clip rectangle; a far rectangle spans 2^28 rows.
-        std::vector<RECT> parts;
-        int64_t area = 0;
-        for (const RECT& c : *fill.clip) {
-            RECT part = {static_cast<LONG>(std::max<int64_t>(l + inset, c.left)),
-                         static_cast<LONG>(std::max<int64_t>(t + inset, c.top)),
-                         static_cast<LONG>(std::min<int64_t>(r - 1, c.right)),
-                         static_cast<LONG>(std::min<int64_t>(b - 1, c.bottom))};
-            if (RectIsEmpty(part)) continue;
-            parts.push_back(part);
-            area += int64_t{part.right - part.left} * (part.bottom - part.top);
-        }
-        if (area >= DeferredFillMinimum) {
-            DeferFill(fill.surface, parts, fill.pixel);
-            for (const RECT& part : parts) NotePainted(fill, part);
-        } else {
-            for (const RECT& part : parts)
-                for (int64_t y = part.top; y < part.bottom; ++y) PaintSpan(fill, y, part.left, part.right);
-        }
+        PaintRect(fill, l + inset, t + inset, r - 1, b - 1);
         EndPainting(fill);
     }
-    if (pen) {
+    if (dc->penDraws) {
         // The closed chain of lines; for a 1x1 rectangle every side has zero length.
         Painter outline = BeginPainting(dc, dc->pen->colour);
         PaintLine(outline, r - 1, b - 1, l, b - 1);
@@ -55,4 +35,23 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
         EndPainting(outline);
     }
     return TRUE;
+}
+
+// [left, right) x [top, bottom) as given: reversed corners fill nothing.
+int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
+{
+    DeviceContext* dc = DcFromHandle(hDC);
+    GdiObject* obj = ObjectFromHandle(hbr);
+    if (!dc || !lprc || !obj || obj->type != GdiType::Brush) return 0;
+    // The brush paints as if selected, so selecting decides whether it fills.
+    GdiBrush* selected = dc->brush;
+    SelectBrush(dc, static_cast<GdiBrush*>(obj));
+    if (dc->brushFills) {
+        Painter p = BeginPainting(dc, dc->brush->colour);
+        PaintRect(p, int64_t{lprc->left} + dc->origin.x, int64_t{lprc->top} + dc->origin.y,
+                  int64_t{lprc->right} + dc->origin.x, int64_t{lprc->bottom} + dc->origin.y);
+        EndPainting(p);
+    }
+    SelectBrush(dc, selected);
+    return 1;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-bool RectIsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
 RECT RectIntersection(const RECT& a, const RECT& b)
 {
     RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -62,11 +60,6 @@ void RegionAddRect(Region& region, const RECT& rect)
     region.rects.insert(region.rects.end(), pieces.begin(), pieces.end());
 }
 
-void RegionAdd(Region& region, const Region& other)
-{
-    for (const RECT& r : other.rects) RegionAddRect(region, r);
-}
-
 void RegionIntersectRect(Region& region, const RECT& rect)
 {
     std::vector<RECT> out;
@@ -100,22 +93,9 @@ void RegionOffset(Region& region, int dx, int dy)
 
 bool RegionIsEmpty(const Region& region) { return region.rects.empty(); }
 
-bool RegionContains(const Region& region, int x, int y)
-{
-    for (const RECT& r : region.rects)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    return false;
-}
-
 RECT RegionBounds(const Region& region)
 {
-    if (region.rects.empty()) return RECT{0, 0, 0, 0};
-    RECT b = region.rects[0];
-    for (const RECT& r : region.rects) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
+    RECT b = {0, 0, 0, 0};
+    for (const RECT& r : region.rects) b = RectUnion(b, r);
     return b;
 }

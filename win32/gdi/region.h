@@ -8,8 +8,16 @@ struct Region {
     std::vector<RECT> rects;
 };
 
-bool RectIsEmpty(const RECT& r);
+inline bool RectIsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 RECT RectIntersection(const RECT& a, const RECT& b);
+// The bounding box of both; an empty rectangle adds nothing.
+inline RECT RectUnion(const RECT& a, const RECT& b)
+{
+    if (RectIsEmpty(a)) return b;
+    if (RectIsEmpty(b)) return a;
+    return RECT{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
 RECT RectNormalized(int left, int top, int right, int bottom);
 
 void RegionClear(Region& region);
@@ -18,8 +26,6 @@ void RegionAddRect(Region& region, const RECT& rect);
 void RegionSubtractRect(Region& region, const RECT& rect);
 void RegionIntersectRect(Region& region, const RECT& rect);
 void RegionIntersect(Region& region, const Region& other);
-void RegionAdd(Region& region, const Region& other);
 void RegionOffset(Region& region, int dx, int dy);
 bool RegionIsEmpty(const Region& region);
-bool RegionContains(const Region& region, int x, int y);
 RECT RegionBounds(const Region& region);

@@ -54,7 +54,6 @@ DECLARE_HANDLE(HDC);
 DECLARE_HANDLE(HPEN);
 DECLARE_HANDLE(HBRUSH);
 DECLARE_HANDLE(HBITMAP);
-DECLARE_HANDLE(HRGN);
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HINSTANCE);
 DECLARE_HANDLE(HICON);
@@ -157,11 +156,6 @@ typedef struct tagBITMAPINFO {
     RGBQUAD bmiColors[1];
 } BITMAPINFO;
 
-/* WM_SIZE kinds */
-#define SIZE_RESTORED 0
-#define SIZE_MINIMIZED 1
-#define SIZE_MAXIMIZED 2
-
 /* Window messages */
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001
@@ -201,6 +195,10 @@ typedef struct tagBITMAPINFO {
 #define WM_MBUTTONUP 0x0208
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
+
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
 
 #define SC_CLOSE 0xF060
 #define MK_LBUTTON 0x0001
@@ -287,6 +285,11 @@ typedef struct tagBITMAPINFO {
 #define VK_F4 0x73
 #define VK_F10 0x79
 
+/* Key flags, in the high word of a key message's lParam */
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
+
 /* System metrics */
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
@@ -324,9 +327,6 @@ typedef struct tagBITMAPINFO {
 #define PS_SOLID 0
 #define PS_NULL 5
 
-#define ALTERNATE 1
-#define WINDING 2
-
 #define ERROR 0
 #define NULLREGION 1
 #define SIMPLEREGION 2
@@ -350,11 +350,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho);
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL WINAPI LineTo(HDC hdc, int x, int y);
 BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt);
-BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt);
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
-int WINAPI SetPolyFillMode(HDC hdc, int mode);
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
-int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn);
 int WINAPI GetClipBox(HDC hdc, LPRECT lprect);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 HDC WINAPI CreateCompatibleDC(HDC hdc);
@@ -390,7 +387,6 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint);
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase);
-BOOL WINAPI ValidateRect(HWND hWnd, const RECT *lpRect);
 BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr);
 BOOL WINAPI IsWindow(HWND hWnd);

@@ -18,6 +18,9 @@ inline COLORREF SysColour(int index)
     return RGB(0, 0, 0);
 }
 
+// Fills a rectangle of a DC with a system colour.
+void FillWithColour(HDC dc, const RECT& r, int colourIndex);
+
 // Title bars of the active and of an inactive window.
 const COLORREF ActiveCaptionColour = RGB(10, 36, 106);
 const COLORREF InactiveCaptionColour = RGB(128, 128, 128);

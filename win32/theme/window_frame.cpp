@@ -1,18 +1,17 @@
 #include "theme/window_frame.h"
 
 #include "codepages.h"
-#include "gdi/painter.h"
 #include "theme/classic_colours.h"
-#include "user/ui_text.h"
+#include "theme/ui_text.h"
 
 namespace {
 
-void FillBox(Surface* s, const RECT& r, COLORREF colour)
+HBRUSH CaptionBrush(bool active)
 {
-    RECT whole = {0, 0, s->width, s->height};
-    std::vector<RECT> clip{whole};
-    Painter p = {s, &clip, PixelOf(colour), RECT{0, 0, 0, 0}};
-    for (int64_t y = r.top; y < r.bottom; ++y) PaintSpan(p, y, r.left, r.right);
+    static HBRUSH brushes[2];
+    HBRUSH& b = brushes[active ? 1 : 0];
+    if (!b) b = CreateSolidBrush(active ? ActiveCaptionColour : InactiveCaptionColour);
+    return b;
 }
 
 // Titles reach the display as UTF-8; the UI font draws Windows-1251.
@@ -33,22 +32,33 @@ std::string Cp1251Of(const std::string& utf8)
     return out;
 }
 
+HDC ScreenDc(Surface* screen, const RECT& limit)
+{
+    Region area;
+    RegionSetRect(area, limit);
+    return CreateWindowDc(screen, POINT{0, 0}, area);
+}
+
 }  // namespace
 
+// Through DCs over the screen image, as a window's own drawing goes.
 void DrawWindowFrame(Surface* screen, const RECT& r, int frame, int caption, const std::string& titleUtf8, bool active)
 {
     if (frame == 0 && caption == 0) return;
+    HDC dc = ScreenDc(screen, RECT{0, 0, screen->width, screen->height});
     // Classic look: a face-coloured frame with light and dark outer edges.
-    FillBox(screen, r, SysColour(COLOR_BTNFACE));
-    FillBox(screen, RECT{r.left, r.top, r.right, r.top + 1}, SysColour(COLOR_3DLIGHT));
-    FillBox(screen, RECT{r.left, r.top, r.left + 1, r.bottom}, SysColour(COLOR_3DLIGHT));
-    FillBox(screen, RECT{r.left, r.bottom - 1, r.right, r.bottom}, SysColour(COLOR_3DDKSHADOW));
-    FillBox(screen, RECT{r.right - 1, r.top, r.right, r.bottom}, SysColour(COLOR_3DDKSHADOW));
+    FillWithColour(dc, r, COLOR_BTNFACE);
+    FillWithColour(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_3DLIGHT);
+    FillWithColour(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_3DLIGHT);
+    FillWithColour(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_3DDKSHADOW);
+    FillWithColour(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_3DDKSHADOW);
     if (caption) {
         RECT bar = {r.left + frame, r.top + frame, r.right - frame, r.top + frame + caption - 1};
-        FillBox(screen, bar, active ? ActiveCaptionColour : InactiveCaptionColour);
-        RECT clip = {bar.left + 4, bar.top, bar.right - 4, bar.bottom};
-        UiDrawText(screen, clip, bar.left + 5, (bar.top + bar.bottom) / 2 + UiTextAscent() / 2 - 1, Cp1251Of(titleUtf8),
-                   RGB(255, 255, 255));
+        FillRect(dc, &bar, CaptionBrush(active));
+        HDC titleDc = ScreenDc(screen, RECT{bar.left + 4, bar.top, bar.right - 4, bar.bottom});
+        DrawUiTextInDc(titleDc, bar.left + 5, (bar.top + bar.bottom) / 2 + UiTextAscent() / 2 - 1, Cp1251Of(titleUtf8),
+                       RGB(255, 255, 255));
+        DestroyWindowDc(titleDc);
     }
+    DestroyWindowDc(dc);
 }

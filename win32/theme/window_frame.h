@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/surface.h"
 
 // Draws onto a screen image whose origin is the screen's: `outer` is the
 // window's rectangle with its frame, `frame` and `caption` its metrics.

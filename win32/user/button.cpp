@@ -9,7 +9,7 @@
 #include "user/focus.h"
 #include "user/geometry.h"
 #include "user/paint.h"
-#include "user/ui_text.h"
+#include "theme/ui_text.h"
 #include "user/window.h"
 
 namespace {
@@ -119,22 +119,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-void FillWithColour(HDC dc, const RECT& r, int colourIndex)
-{
-    // One brush per system colour, made when first needed.
-    static HBRUSH brushes[32];
-    HBRUSH& b = brushes[colourIndex & 31];
-    if (!b) b = CreateSolidBrush(SysColour(colourIndex));
-    FillRect(dc, &r, b);
-}
-
-void DrawUiTextInDc(HDC hdc, int x, int baselineY, const std::string& text, COLORREF colour)
-{
-    DeviceContext* dc = DcFromHandle(hdc);
-    if (!dc || !dc->surface->bits) return;
-    for (const RECT& clip : DcClip(dc)) UiDrawText(dc->surface, clip, x + dc->origin.x, baselineY + dc->origin.y, text, colour);
 }
 
 // The classic three-dimensional push button: light edges at the top left and

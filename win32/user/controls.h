@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "gdi/gdi_internal.h"
 
 struct Window;
 
@@ -13,8 +12,4 @@ LRESULT CALLBACK MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 // Paints a classic push button into its DC.
 void DrawPushButton(Window* button, HDC dc);
-// Fills a rectangle of a DC with a system colour.
-void FillWithColour(HDC dc, const RECT& r, int colourIndex);
-// Draws a line of UI text through a DC's clip.
-void DrawUiTextInDc(HDC dc, int x, int baselineY, const std::string& text, COLORREF colour);
 bool IsMessageBox(const Window* w);

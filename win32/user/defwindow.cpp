@@ -30,7 +30,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SYSKEYDOWN:
         // Alt+F4 asks the top-level window to close.
-        if (wParam == VK_F4 && (lParam & (1 << 29)))
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN))
             SendMessageA(HandleOf(TopLevelOf(w)), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:

@@ -88,7 +88,7 @@ bool KeyToMessage(const InputEvent& e, MSG* msg)
     bool sys = e.alt || e.vk == VK_F10;
     msg->message = sys ? (e.down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (e.down ? WM_KEYDOWN : WM_KEYUP);
     msg->wParam = e.vk;
-    msg->lParam = 1 | (e.alt ? (1 << 29) : 0) | (e.down ? 0 : static_cast<LPARAM>(0xC0000000u));
+    msg->lParam = MAKELPARAM(1, (e.alt ? KF_ALTDOWN : 0) | (e.down ? 0 : KF_REPEAT | KF_UP));
     return true;
 }
 

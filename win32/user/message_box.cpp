@@ -14,7 +14,7 @@
 #include "user/geometry.h"
 #include "user/input.h"
 #include "user/paint.h"
-#include "user/ui_text.h"
+#include "theme/ui_text.h"
 #include "user/window.h"
 
 

@@ -1,10 +1,9 @@
 // Update regions, paint messages and the DCs of windows.
 #include <windows.h>
 
-#include <algorithm>
 #include <unordered_map>
 
-#include "gdi/painter.h"
+#include "gdi/surface.h"
 #include "trace.h"
 #include "user/geometry.h"
 #include "user/paint.h"
@@ -113,18 +112,6 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     return TRUE;
 }
 
-BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect)
-{
-    Window* w = WindowFromHandle(hWnd);
-    if (!w) return FALSE;
-    if (lpRect)
-        RegionSubtractRect(w->update, *lpRect);
-    else
-        RegionClear(w->update);
-    if (RegionIsEmpty(w->update)) w->erasePending = false;
-    return TRUE;
-}
-
 BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
 {
     Window* w = WindowFromHandle(hWnd);
@@ -183,22 +170,4 @@ BOOL WINAPI UpdateWindow(HWND hWnd)
     if (!w) return FALSE;
     UpdateNow(w);
     return TRUE;
-}
-
-int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
-{
-    DeviceContext* dc = DcFromHandle(hDC);
-    GdiObject* obj = ObjectFromHandle(hbr);
-    if (!dc || !lprc || !obj || obj->type != GdiType::Brush) return 0;
-    GdiBrush* brush = static_cast<GdiBrush*>(obj);
-    if (brush->hollow) return 1;
-    Painter p = BeginPainting(dc, brush->colour);
-    int64_t top, bottom;
-    ClipRowRange(p, top, bottom);
-    top = std::max<int64_t>(top, int64_t{lprc->top} + dc->origin.y);
-    bottom = std::min<int64_t>(bottom, int64_t{lprc->bottom} + dc->origin.y);
-    for (int64_t y = top; y < bottom; ++y)
-        PaintSpan(p, y, int64_t{lprc->left} + dc->origin.x, int64_t{lprc->right} + dc->origin.x);
-    EndPainting(p);
-    return 1;
 }

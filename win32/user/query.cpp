@@ -31,6 +31,4 @@ bool UserChildCentre(Window* topLevel, int id, POINT* centre)
     return false;
 }
 
-RECT UserWindowScreenRect(Window* w) { return w->rect; }
-
 RECT UserClientScreenRect(Window* w) { return ClientScreenRect(w); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/deferred_fill.h"
+#include "gdi/surface.h"
 #include "user/geometry.h"
 #include "user/window.h"
 
@@ -12,7 +12,7 @@ void SyncFramebuffer(Window* w)
     if (!IsTopLevel(w) || !ActiveBackend || !w->backendWindow) return;
     RECT c = ClientRectOf(w);
     if (w->framebuffer.pixels && w->surface.width == c.right && w->surface.height == c.bottom) return;
-    SettleFill(&w->surface);
+    FlushSurface(&w->surface);
     // Keep what the old pixels showed where the new area overlaps them.
     std::vector<uint32_t> kept;
     int keptWidth = std::min<int>(w->surface.width, c.right), keptHeight = std::min<int>(w->surface.height, c.bottom);
@@ -77,9 +77,7 @@ static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty, bool& whole)
         std::memcpy(before + left, now + left, sizeof(uint32_t) * (right - left));
         RECT* last = rects.empty() ? nullptr : &rects.back();
         if (last && last->bottom == y) {
-            last->left = std::min(last->left, left);
-            last->right = std::max(last->right, right);
-            last->bottom = y + 1;
+            *last = RectUnion(*last, RECT{left, y, right, y + 1});
         } else {
             rects.push_back(RECT{left, y, right, y + 1});
         }
@@ -87,17 +85,10 @@ static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty, bool& whole)
     return rects;
 }
 
-static RECT BoundingBox(const RECT& a, const RECT& b)
-{
-    if (RectIsEmpty(a)) return b;
-    if (RectIsEmpty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 void DisplayLostPixels(Window* w, const RECT& area)
 {
     RECT lost = RectIntersection(area, RECT{0, 0, w->surface.width, w->surface.height});
-    w->presentAgain = BoundingBox(w->presentAgain, lost);
+    w->presentAgain = RectUnion(w->presentAgain, lost);
     if (!RectIsEmpty(lost)) MarkDirty(&w->surface, lost);
 }
 
@@ -105,7 +96,7 @@ void PresentAllWindows()
 {
     if (!ActiveBackend) return;
     for (Window* w : TopLevelWindows()) {
-        SettleFill(&w->surface);
+        FlushSurface(&w->surface);
         if (!w->backendWindow || !w->framebuffer.pixels || RectIsEmpty(w->surface.dirty)) continue;
         RECT dirty = RectIntersection(w->surface.dirty, RECT{0, 0, w->surface.width, w->surface.height});
         w->surface.dirty = RECT{0, 0, 0, 0};
@@ -122,7 +113,7 @@ void PresentAllWindows()
 void ReleaseFramebuffer(Window* w)
 {
     if (ActiveBackend && w->backendWindow && w->framebuffer.pixels) ActiveBackend->DestroyFramebuffer(w->backendWindow);
-    ForgetFill(&w->surface);
+    ReleaseSurface(&w->surface);
     w->framebuffer = Framebuffer{};
     w->surface = Surface{};
     // The record stays for the rest of the process; its pixels must not.

@@ -14,8 +14,7 @@ std::vector<Window*> UserVisibleTopLevels();
 Window* UserMessageBox();
 // Centre of the child with this id, in the top-level window's client coordinates.
 bool UserChildCentre(Window* topLevel, int id, POINT* centre);
-// A top-level window's rectangle and client rectangle on the screen.
-RECT UserWindowScreenRect(Window* w);
+// A top-level window's client rectangle on the screen.
 RECT UserClientScreenRect(Window* w);
 // Device contexts obtained and not yet released.
 int UserOpenDcCount();

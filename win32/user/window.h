@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/surface.h"
 #include "gdi/region.h"
 #include "user/class.h"
 

@@ -1,4 +1,4 @@
-#include "user/ui_text.h"
+#include "theme/ui_text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codepages.h"
-#include "gdi/deferred_fill.h"
+#include "gdi/surface.h"
 
 namespace {
 
@@ -80,16 +80,6 @@ const Glyph* GlyphOf(char32_t cp)
     return &font.glyphs.emplace(cp, std::move(g)).first->second;
 }
 
-uint32_t Blend(uint32_t under, uint32_t over, unsigned alpha)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        unsigned u = (under >> shift) & 0xFF, o = (over >> shift) & 0xFF;
-        out |= ((u * (255 - alpha) + o * alpha + 127) / 255) << shift;
-    }
-    return out;
-}
-
 }  // namespace
 
 int UiTextWidth(const std::string& text)
@@ -112,36 +102,13 @@ int UiLineHeight()
     return face ? static_cast<int>((face->size->metrics.height + 32) >> 6) : UiPixelSize + 3;
 }
 
-void UiDrawText(Surface* surface, const RECT& clip, int x, int baselineY, const std::string& text, COLORREF colour)
+// Each glyph is a coverage mask that GDI blends through the DC's clip.
+void DrawUiTextInDc(HDC dc, int x, int baselineY, const std::string& text, COLORREF colour)
 {
-    SettleFill(surface);  // the text blends over what is there
-    RECT bounds = RectIntersection(clip, RECT{0, 0, surface->width, surface->height});
-    uint32_t pixel = PixelOf(colour);
-    RECT painted = {0, 0, 0, 0};
     for (unsigned char c : text) {
         const Glyph* g = GlyphOf(DecodeByte(Cp1251, c));
         if (!g) continue;
-        int gx = x + g->left, gy = baselineY - g->top;
-        for (int row = 0; row < g->height; ++row) {
-            int y = gy + row;
-            if (y < bounds.top || y >= bounds.bottom) continue;
-            uint32_t* line = surface->bits + static_cast<int64_t>(surface->stride) * y;
-            for (int col = 0; col < g->width; ++col) {
-                int px = gx + col;
-                unsigned a = g->coverage[row * g->width + col];
-                if (a == 0 || px < bounds.left || px >= bounds.right) continue;
-                line[px] = Blend(line[px], pixel, a);
-            }
-        }
-        RECT box = RectIntersection(bounds, RECT{gx, gy, gx + g->width, gy + g->height});
-        if (!RectIsEmpty(box)) {
-            if (RectIsEmpty(painted)) painted = box;
-            painted.left = std::min(painted.left, box.left);
-            painted.top = std::min(painted.top, box.top);
-            painted.right = std::max(painted.right, box.right);
-            painted.bottom = std::max(painted.bottom, box.bottom);
-        }
+        BlendCoverage(dc, x + g->left, baselineY - g->top, g->coverage.data(), g->width, g->height, colour);
         x += g->advance;
     }
-    if (!RectIsEmpty(painted)) MarkDirty(surface, painted);
 }
