@@ -395,7 +395,10 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     }
     RECT client = ClientRectOf(w);
     CallWindow(w, WM_SIZE, w->maximized ? 2 : 0, MAKELPARAM(client.right, client.bottom));
-    CallWindow(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+    // WM_MOVE gives the client origin: on the screen, or in the parent's client area.
+    POINT origin = IsTopLevel(w) ? POINT{ClientScreenRect(w).left, ClientScreenRect(w).top}
+                                 : POINT{w->rect.left, w->rect.top};
+    CallWindow(w, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     if (dwStyle & WS_VISIBLE) ShowWindow(HandleOf(w), SW_SHOW);
     return HandleOf(w);
 }
