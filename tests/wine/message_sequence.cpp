@@ -20,8 +20,18 @@ namespace {
 const int ID_BUTTON = 101, ID_PANE = 102;
 const UINT WM_APP_ANSWER = 0x8000 + 1;  // WM_APP + 1
 
+// The main window's moves; each changes only what its step names.
+struct MainMove {
+    const char* step;
+    int x, y, width, height;
+};
+const MainMove MainMoves[] = {
+    {"move-and-size", 150, 80, 500, 400},
+    {"move", 160, 90, 500, 400},
+    {"size", 160, 90, 480, 420},
+};
+
 HWND mainWindow, pane, button;
-const char* step = "";
 int boxesOpened;
 
 const char* MessageName(UINT msg)
@@ -132,7 +142,6 @@ void PrintMessage(const char* where, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 void Step(const char* name)
 {
-    step = name;
     printf("step %s\n", name);
 }
 
@@ -232,15 +241,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     UpdateWindow(mainWindow);
     Pump();
 
-    Step("move-and-size");
-    MoveWindow(mainWindow, 150, 80, 500, 400, TRUE);
-    Pump();
-    Step("move");
-    MoveWindow(mainWindow, 160, 90, 500, 400, TRUE);
-    Pump();
-    Step("size");
-    MoveWindow(mainWindow, 160, 90, 480, 420, TRUE);
-    Pump();
+    for (const MainMove& move : MainMoves) {
+        Step(move.step);
+        MoveWindow(mainWindow, move.x, move.y, move.width, move.height, TRUE);
+        Pump();
+    }
     Step("move-children");
     MoveWindow(button, 30, 20, 120, 40, TRUE);
     MoveWindow(pane, 40, 80, 220, 90, TRUE);
