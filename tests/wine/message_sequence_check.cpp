@@ -275,7 +275,8 @@ Match MatchSequence(const std::vector<Expected>& table, const std::vector<Observ
         }
     }
     // What follows the fault is listed unaligned.
-    for (++j; m.failedRow >= 0 && j < seen.size(); ++j) m.rows.push_back({-1, static_cast<int>(j)});
+    if (m.failedRow >= 0 && m.rows.back().observed >= 0) j = m.rows.back().observed + 1;
+    for (; m.failedRow >= 0 && j < seen.size(); ++j) m.rows.push_back({-1, static_cast<int>(j)});
     return m;
 }
 
