@@ -50,6 +50,8 @@ void SetActiveWindow(Window* w, bool active)
     if (captureWindow && TopLevelOf(captureWindow) == w) ReleaseCapture();
 }
 
+HWND WINAPI GetFocus(void) { return HandleOf(focusWindow); }
+
 HWND WINAPI SetFocus(HWND hWnd)
 {
     Window* w = WindowFromHandle(hWnd);

@@ -210,6 +210,14 @@ BOOL WINAPI IsWindowVisible(HWND hWnd)
     return TRUE;
 }
 
+// A child's parent, or a top-level window's owner, as on Windows.
+HWND WINAPI GetParent(HWND hWnd)
+{
+    Window* w = WindowFromHandle(hWnd);
+    if (!w) return nullptr;
+    return HandleOf(w->parent ? w->parent : w->owner);
+}
+
 int WINAPI GetDlgCtrlID(HWND hWnd)
 {
     Window* w = WindowFromHandle(hWnd);
