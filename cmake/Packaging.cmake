@@ -2,7 +2,8 @@
 set(CPACK_PACKAGE_NAME busolka)
 set(CPACK_PACKAGE_VENDOR "Busolka")
 set(CPACK_PACKAGE_CONTACT "Busolka <packages@busolka.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A Russian abacus to count on with the mouse")
+# Debian wants a synopsis without an article.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Russian abacus to count on with the mouse")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.busolka.example/")
 set(CPACK_PACKAGE_FILE_NAME "busolka-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_STRIP_FILES ON)
@@ -19,7 +20,23 @@ else()
   install(TARGETS busolka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES packaging/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES packaging/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  install(FILES packaging/busolka.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Debian's layout: the documents under doc/busolka, man pages and the
+  # changelog compressed with gzip -9n (no name, no time: the same bytes each build).
+  set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/busolka)
+  find_program(BUSOLKA_GZIP gzip REQUIRED)
+  set(packaging_dir ${PROJECT_BINARY_DIR}/packaging)
+  configure_file(packaging/busolka.1.in ${packaging_dir}/busolka.1 @ONLY)
+  set(gzipped)
+  foreach(source ${packaging_dir}/busolka.1 ${PROJECT_SOURCE_DIR}/packaging/changelog)
+    get_filename_component(name ${source} NAME)
+    add_custom_command(OUTPUT ${packaging_dir}/${name}.gz
+      COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${BUSOLKA_GZIP} ${source} ${packaging_dir}/${name}.gz
+      DEPENDS ${source} VERBATIM)
+    list(APPEND gzipped ${packaging_dir}/${name}.gz)
+  endforeach()
+  add_custom_target(packaging_files ALL DEPENDS ${gzipped})
+  install(FILES ${packaging_dir}/busolka.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${packaging_dir}/changelog.gz packaging/copyright DESTINATION ${doc_dir})
   # The launcher icon in the sizes of the hicolor theme, drawn at build time.
   set(icon_files)
   foreach(size 48 64 128 256)
@@ -39,8 +56,13 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The captions of the buttons want a sans-serif font.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A Russian abacus to count on with the mouse
- Nine wires of ten beads; a click on a wire moves its beads and the value
- shows above the frame, written in the program's own stroke font.")
+  # CPack puts the synopsis first and indents each line by one space.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Busolka shows a Russian counting frame on the desktop: nine wires of
+ten beads. A click on a wire moves its beads over, and the value of the
+beads, with three decimals, shows above the frame in the program's own
+stroke font.
+
+Besides X11, it runs on a headless backend driven by a script of clicks,
+keys and screenshots, with no display.")
 endif()
 include(CPack)
