@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "entry/command_line.h"
 #include "kernel/process.h"
 
 namespace {
@@ -45,6 +46,8 @@ const Backend* ChooseBackend()
 
 int main(int argc, char** argv)
 {
+    int exitCode;
+    if (HandleInfoOption(argc, argv, &exitCode)) return exitCode;
     const Backend* backend = ChooseBackend();
     if (!backend) return 1;
     if (!backend->Connect()) {
