@@ -8,7 +8,26 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.busolka.example/")
 set(CPACK_PACKAGE_FILE_NAME "busolka-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_STRIP_FILES ON)
 
+# The program's name as Windows shows it, and what it is.
+set(BUSOLKA_TITLE "Бусолька")
+set(BUSOLKA_DESCRIPTION_RU "русские счёты")
+
 if(WIN32)
+  # The icon comes drawn from the native build (BUSOLKA_ICON_FILE); a Windows
+  # build on its own has the version alone.
+  enable_language(RC)
+  set(BUSOLKA_RC_ICON)
+  if(BUSOLKA_ICON_FILE)
+    set(BUSOLKA_RC_ICON "1 ICON \"${BUSOLKA_ICON_FILE}\"")
+  else()
+    message(STATUS "BUSOLKA_ICON_FILE not given: busolka.exe gets no icon")
+  endif()
+  configure_file(packaging/busolka.rc.in ${PROJECT_BINARY_DIR}/busolka.rc @ONLY)
+  target_sources(busolka PRIVATE ${PROJECT_BINARY_DIR}/busolka.rc)
+  if(BUSOLKA_ICON_FILE)
+    set_source_files_properties(${PROJECT_BINARY_DIR}/busolka.rc PROPERTIES OBJECT_DEPENDS ${BUSOLKA_ICON_FILE})
+  endif()
+
   # Everything sits beside the program: nothing to install.
   install(TARGETS busolka RUNTIME DESTINATION .)
   install(FILES packaging/readme-windows.txt DESTINATION . RENAME readme.txt)
@@ -49,6 +68,14 @@ else()
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
   add_custom_target(launcher_icons ALL DEPENDS ${icon_files})
+  # busolka.exe's icon, for the Windows sub-build's resources.
+  if(BUSOLKA_HAVE_WINDOWS_BUILD)
+    add_custom_command(OUTPUT ${BUSOLKA_WINDOWS_ICON}
+      COMMAND abacus_icon 16 32 48 256 ${BUSOLKA_WINDOWS_ICON}
+      DEPENDS abacus_icon VERBATIM)
+    add_custom_target(windows_icon DEPENDS ${BUSOLKA_WINDOWS_ICON})
+    add_dependencies(windows_build windows_icon)
+  endif()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
