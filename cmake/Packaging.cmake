@@ -30,7 +30,15 @@ if(WIN32)
 
   # Everything sits beside the program: nothing to install.
   install(TARGETS busolka RUNTIME DESTINATION .)
-  install(FILES packaging/readme-windows.txt DESTINATION . RENAME readme.txt)
+  # Notepad reads the read-me as UTF-8 only with a byte-order mark (every
+  # Notepad since XP's, and Wine's, does), and shows it in lines only with
+  # CRLF before Windows 10. UTF-16 would need a converter here and gain nothing.
+  file(READ packaging/readme-windows.txt readme)
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  string(ASCII 239 187 191 utf8_bom)
+  file(WRITE ${PROJECT_BINARY_DIR}/readme.txt "${utf8_bom}${readme}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/readme-windows.txt)
+  install(FILES ${PROJECT_BINARY_DIR}/readme.txt DESTINATION .)
   # The zip is the portable choice; the installer (NSIS, our own template)
   # installs for the current user.
   set(CPACK_GENERATOR ZIP)

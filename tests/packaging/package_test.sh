@@ -78,6 +78,9 @@ if [[ -n $windows ]]; then
     (cd "$work/zip" && cmake -E tar xf "$zip")
     readme=$(ls "$work"/zip/busolka-*/readme.txt)
     grep -q 'Русские счёты' "$readme" && grep -q 'A Russian abacus' "$readme" || fail "the read-me is not in Russian and English"
+    # For Notepad: UTF-8 with a byte-order mark, CRLF line ends.
+    [[ $(head -c 3 "$readme" | od -An -tx1 | xargs) == "ef bb bf" ]] || fail "the read-me has no UTF-8 byte-order mark"
+    (( $(grep -c $'\r$' "$readme") == $(wc -l < "$readme") )) || fail "the read-me's lines do not all end in CRLF"
     summary+="; zip: $(basename "$zip") with $(wc -l <<< "$listing") files"
 fi
 echo "packages: $summary"
