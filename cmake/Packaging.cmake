@@ -1,4 +1,4 @@
-# Installation and packages: a Debian package on Linux, a zip on Windows.
+# Installation and packages: a Debian package on Linux; on Windows an installer and a portable zip.
 set(CPACK_PACKAGE_NAME busolka)
 set(CPACK_PACKAGE_VENDOR "Busolka")
 set(CPACK_PACKAGE_CONTACT "Busolka <packages@busolka.example>")
