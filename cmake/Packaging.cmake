@@ -97,6 +97,7 @@ else()
   # busolka.exe's icon, for the Windows sub-build's resources.
   if(BUSOLKA_HAVE_WINDOWS_BUILD)
     add_custom_command(OUTPUT ${BUSOLKA_WINDOWS_ICON}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons
       COMMAND abacus_icon 16 32 48 256 ${BUSOLKA_WINDOWS_ICON}
       DEPENDS abacus_icon VERBATIM)
     add_custom_target(windows_icon DEPENDS ${BUSOLKA_WINDOWS_ICON})
