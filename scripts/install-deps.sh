@@ -14,7 +14,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool openbox
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian nsis
   clang libclang-rt-14-dev valgrind
 )
 

@@ -11,7 +11,7 @@ step() { printf '\n== %s\n' "$*"; }
 
 # The figures that passing tests print, one line each.
 figures() {
-  grep -h -e '^gdi_compare: ' -e '^wine: ' -e '^passed: imports' -e '^packages: ' \
+  grep -h -e '^gdi_compare: ' -e '^wine: ' -e '^passed: imports' -e '^packages: ' -e '^installer: ' \
     "$1/Testing/Temporary/LastTest.log" || true
 }
 

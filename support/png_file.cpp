@@ -11,39 +11,59 @@ struct FileCloser {
     void operator()(FILE* f) const { fclose(f); }
 };
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
 }  // namespace
 
-bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride)
+bool EncodePng(std::vector<uint8_t>& out, const uint32_t* pixels, int width, int height, int stride,
+               PngChannels channels)
 {
-    std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "wb"));
-    if (!file || width <= 0 || height <= 0) return false;
+    out.clear();
+    if (width <= 0 || height <= 0) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    const int bytes = channels == PngRgba ? 4 : 3;
+    std::vector<png_byte> row(static_cast<size_t>(width) * bytes);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_write_fn(png, &out, AppendBytes, nullptr);
+    png_set_IHDR(png, info, width, height, 8, channels == PngRgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         const uint32_t* src = pixels + static_cast<ptrdiff_t>(y) * stride;
         for (int x = 0; x < width; ++x) {
-            row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+            png_byte* dst = &row[static_cast<size_t>(x) * bytes];
+            dst[0] = static_cast<png_byte>(src[x] >> 16);
+            dst[1] = static_cast<png_byte>(src[x] >> 8);
+            dst[2] = static_cast<png_byte>(src[x]);
+            if (bytes == 4) dst[3] = static_cast<png_byte>(src[x] >> 24);
         }
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride,
+              PngChannels channels)
+{
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(bytes, pixels, width, height, stride, channels)) return false;
+    std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "wb"));
+    if (!file || fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+    return fclose(file.release()) == 0;
 }
 
 bool ReadPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height)

@@ -1,23 +1,30 @@
-// Draws the launcher icon with the program's own abacus drawing: a black
-// square with the white frame and five wires of beads, at one size.
+// Draws the launcher icon with the program's own abacus drawing: the white
+// frame and five wires of beads on a transparent ground, into one PNG at one
+// size, or into a Windows icon file with an image at each size given.
 //
 //   abacus_icon SIZE OUT.png
+//   abacus_icon SIZE... OUT.ico
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "abacus/abacus.h"
 #include "gfx/drawing_surface.h"
-#include "png_file.h"
 #include "dib_section.h"
+#include "icon_file.h"
+#include "png_file.h"
 
 namespace {
 
 const int32_t IconWires = 5;
 const int32_t IconCounts[IconWires] = {3, 7, 1, 5, 9};
+// Below this the beads get too narrow to draw: smaller icons are drawn this
+// large and scaled down.
+const int32_t SmallestDrawnSize = 48;
 
 void DrawIcon(int32_t size)
 {
@@ -48,28 +55,91 @@ void DrawIcon(int32_t size)
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The icon drawn at `size` over a ground of `ground`.
+std::vector<uint32_t> DrawOver(int32_t size, uint32_t ground)
 {
-    int size = argc == 3 ? atoi(argv[1]) : 0;
-    if (size < 16 || size > 1024) {
-        fprintf(stderr, "usage: abacus_icon SIZE OUT.png (SIZE 16..1024)\n");
-        return 2;
-    }
     uint32_t* bits = nullptr;
     HDC dc = CreateCompatibleDC(NULL);
     HBITMAP bitmap = CreateTopDownDib(dc, size, size, &bits);
+    std::fill(bits, bits + size * size, ground);
     SelectObject(dc, bitmap);
     DrawingSurface.dc = dc;
     CreatePensAndBrushes();
     DrawIcon(size);
     GdiFlush();
-    bool written = WritePng(argv[2], bits, size, size, size);
+    std::vector<uint32_t> pixels(bits, bits + size * size);
     DeleteDC(dc);
     DeleteObject(bitmap);
+    return pixels;
+}
+
+// 0xAARRGGBB at `size`. Drawing paints opaque pixels only, so a pixel that
+// differs between a black and a white ground is ground: transparent.
+std::vector<uint32_t> DrawTransparent(int32_t size)
+{
+    std::vector<uint32_t> pixels = DrawOver(size, 0x000000);
+    std::vector<uint32_t> overWhite = DrawOver(size, 0xFFFFFF);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixels[i] == overWhite[i] ? 0xFF000000 | pixels[i] : 0;
+    return pixels;
+}
+
+// Each pixel from a k × k block: the colour drawn most often in it, opaque
+// where at least k of its pixels are drawn, as a line across it draws.
+// Averaging would wash the thin beads and lines out into pale smears.
+std::vector<uint32_t> ScaleDown(const std::vector<uint32_t>& big, int32_t size, int32_t k)
+{
+    std::vector<uint32_t> small(static_cast<size_t>(size) * size);
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            std::vector<uint32_t> drawn;
+            for (int32_t dy = 0; dy < k; ++dy)
+                for (int32_t dx = 0; dx < k; ++dx) {
+                    uint32_t p = big[static_cast<size_t>(y * k + dy) * size * k + x * k + dx];
+                    if (p >> 24) drawn.push_back(p);
+                }
+            uint32_t pixel = 0;
+            size_t best = 0;
+            for (uint32_t p : drawn) {
+                size_t n = std::count(drawn.begin(), drawn.end(), p);
+                if (n > best) best = n, pixel = p;
+            }
+            small[static_cast<size_t>(y) * size + x] = drawn.size() >= static_cast<size_t>(k) ? pixel : 0;
+        }
+    return small;
+}
+
+std::vector<uint32_t> DrawIconImage(int32_t size)
+{
+    if (size >= SmallestDrawnSize) return DrawTransparent(size);
+    int32_t k = std::max(4, (SmallestDrawnSize + size - 1) / size);
+    return ScaleDown(DrawTransparent(size * k), size, k);
+}
+
+bool EndsWith(const char* s, const char* tail)
+{
+    size_t n = strlen(s), m = strlen(tail);
+    return n >= m && strcmp(s + n - m, tail) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* out = argv[argc - 1];
+    bool ico = argc >= 3 && EndsWith(out, ".ico");
+    std::vector<IconImage> images;
+    for (int i = 1; i < argc - 1; ++i) images.push_back({atoi(argv[i]), {}});
+    bool sizesOk = !images.empty() && (ico || (images.size() == 1 && EndsWith(out, ".png")));
+    for (const IconImage& image : images) sizesOk = sizesOk && image.size >= 16 && image.size <= (ico ? 256 : 1024);
+    if (!sizesOk) {
+        fprintf(stderr, "usage: abacus_icon SIZE OUT.png | abacus_icon SIZE... OUT.ico (SIZE 16..1024, 256 at most in an icon file)\n");
+        return 2;
+    }
+    for (IconImage& image : images) image.pixels = DrawIconImage(image.size);
+    const IconImage& first = images[0];
+    bool written = ico ? WriteIco(out, images) : WritePng(out, first.pixels.data(), first.size, first.size, first.size, PngRgba);
     if (!written) {
-        fprintf(stderr, "abacus_icon: cannot write %s\n", argv[2]);
+        fprintf(stderr, "abacus_icon: cannot write %s\n", out);
         return 1;
     }
     return 0;

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds the packages and checks them as a user would get them: the Debian
-# package unpacked with dpkg -x into a clean folder, its files listed, its
-# desktop entry and metainfo validated, its binary run once; the Windows zip
-# listed.
+# package checked by lintian, unpacked with dpkg -x into a clean folder, its
+# files listed, its desktop entry and metainfo validated, its binary run once;
+# the stripped install; the Windows zip listed.
 #
 #   package_test.sh BUILD_DIR WORK_DIR X11(ON|OFF) [WINDOWS_BUILD_DIR]
 set -euo pipefail
@@ -21,16 +21,37 @@ for lib in "${libraries[@]}"; do
     [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
+# Errors and warnings fail; the I: tags that remain are printed. They are
+# the hardening and .comment notes about flags that Debian's own build
+# (dpkg-buildflags, dh_strip) would add.
+lintian --fail-on error,warning --display-info "$deb" > "$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian"; }
+lintian_infos=$(grep -o '^I: busolka: [a-z0-9-]*' "$work/lintian.log" | cut -d' ' -f3 | sort -u | xargs)
+
 root=$work/root
 dpkg -x "$deb" "$root"
 app=example.busolka.Busolka
 for file in usr/bin/busolka usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
-    usr/share/man/man1/busolka.1 usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$app.png; do
+    usr/share/man/man1/busolka.1.gz usr/share/doc/busolka/{copyright,changelog.gz} \
+    usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$app.png; do
     [[ -s $root/$file ]] || fail "the package lacks $file"
 done
+# Launcher icons on a transparent ground, or they show as squares on a panel.
+for icon in "$root"/usr/share/icons/hicolor/*/apps/$app.png; do
+    [[ $(file -b "$icon") == *RGBA* ]] || fail "$icon has no alpha channel: $(file -b "$icon")"
+done
 desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" > "$work/appstream.log" 2>&1 ||
+appstreamcli validate --no-net --explain "$root/usr/share/metainfo/$app.metainfo.xml" > "$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+appstream_result=$(tail -n 1 "$work/appstream.log")
+# Each release names itself in the changelog, the metainfo and the man page.
+version=$(dpkg-deb -f "$deb" Version)
+[[ $(zcat "$root/usr/share/doc/busolka/changelog.gz" | head -n 1) == "busolka ($version) "* ]] ||
+    fail "the changelog does not begin with version $version"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app.metainfo.xml" ||
+    fail "the metainfo has no release $version"
+zgrep -q "^\.TH BUSOLKA 1 .*\"Busolka $version\"" "$root/usr/share/man/man1/busolka.1.gz" ||
+    fail "the man page does not name version $version"
 grep -q '^StartupWMClass=Busolka$' "$root/usr/share/applications/$app.desktop" || fail "StartupWMClass"
 
 # The installed binary, once, on the headless backend.
@@ -38,7 +59,14 @@ printf 'click 334 224\nshot %s\nquit 0\n' "$work/installed.png" > "$work/session
 BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT="$work/session.script" "$root/usr/bin/busolka" || fail "the installed binary exited $?"
 [[ -s $work/installed.png ]] || fail "the installed binary wrote no picture"
 
+# The README's install command gives a stripped program, as the package has.
+cmake --install "$build" --strip --prefix "$work/prefix" > "$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "cmake --install --strip"; }
+[[ $(file -b "$work/prefix/bin/busolka") == *", stripped"* ]] || fail "cmake --install --strip left the symbols in"
+
 summary="deb: $(basename "$deb"), $(dpkg-deb -c "$deb" | grep -vc '/$') files, Depends: $depends"
+summary+="; lintian: no errors or warnings (infos: ${lintian_infos:-none}); appstream: $appstream_result"
+summary+="; installed busolka $(stat -c %s "$work/prefix/bin/busolka") bytes"
 if [[ -n $windows ]]; then
     cpack --config "$windows/CPackConfig.cmake" -G ZIP -B "$work/zip" > "$work/cpack-zip.log" 2>&1 ||
         { cat "$work/cpack-zip.log" >&2; fail "cpack -G ZIP"; }
@@ -50,6 +78,9 @@ if [[ -n $windows ]]; then
     (cd "$work/zip" && cmake -E tar xf "$zip")
     readme=$(ls "$work"/zip/busolka-*/readme.txt)
     grep -q 'Русские счёты' "$readme" && grep -q 'A Russian abacus' "$readme" || fail "the read-me is not in Russian and English"
+    # For Notepad: UTF-8 with a byte-order mark, CRLF line ends.
+    [[ $(head -c 3 "$readme" | od -An -tx1 | xargs) == "ef bb bf" ]] || fail "the read-me has no UTF-8 byte-order mark"
+    (( $(grep -c $'\r$' "$readme") == $(wc -l < "$readme") )) || fail "the read-me's lines do not all end in CRLF"
     summary+="; zip: $(basename "$zip") with $(wc -l <<< "$listing") files"
 fi
 echo "packages: $summary"

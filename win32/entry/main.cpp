@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "entry/command_line.h"
 #include "kernel/process.h"
 
 namespace {
@@ -77,6 +78,8 @@ const Backend* ConnectBackend()
 
 int main(int argc, char** argv)
 {
+    int exitCode;
+    if (HandleInfoOption(argc, argv, &exitCode)) EndProcess(exitCode);
     const Backend* backend = ConnectBackend();
     if (!backend) EndProcess(1);
     ActiveBackend = backend;
