@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@
 #include "kernel/process.h"
 #include "png_file.h"
 #include "theme/window_frame.h"
+
+struct FreeMemory {
+    void operator()(uint32_t* p) const { free(p); }
+};
 
 struct HeadlessWindow : BackendWindow {
     Window* window;  // USER's token
@@ -27,9 +32,11 @@ struct HeadlessWindow : BackendWindow {
     bool dialog;
     bool visible, maximized;
     bool active;
-    std::vector<uint32_t> pixels;  // the framebuffer USER draws into
+    // Zeroed by calloc, so that pages nothing touches cost nothing: the
+    // first framebuffer of a window created maximized is often never shown.
+    std::unique_ptr<uint32_t[], FreeMemory> pixels;  // the framebuffer USER draws into
+    std::unique_ptr<uint32_t[], FreeMemory> shown;   // what was presented, framebuffer-sized
     int fbWidth, fbHeight;
-    std::vector<uint32_t> shown;   // what was presented, framebuffer-sized
 };
 
 namespace {
@@ -171,14 +178,26 @@ void SetClientRect(BackendWindow* bw, int x, int y, int width, int height)
     hw->height = height;
 }
 
+void DestroyFramebuffer(BackendWindow* bw)
+{
+    Own(bw)->pixels.reset();
+    Own(bw)->shown.reset();
+    Own(bw)->fbWidth = Own(bw)->fbHeight = 0;
+}
+
 bool CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb)
 {
     HeadlessWindow* hw = Own(bw);
-    hw->pixels.assign(static_cast<size_t>(width) * height, 0);
-    hw->shown.assign(static_cast<size_t>(width) * height, 0);
+    size_t count = static_cast<size_t>(width) * height;
+    hw->pixels.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
+    hw->shown.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
+    if (!hw->pixels || !hw->shown) {
+        DestroyFramebuffer(bw);
+        return false;
+    }
     hw->fbWidth = width;
     hw->fbHeight = height;
-    *fb = Framebuffer{hw->pixels.data(), width, height, width};
+    *fb = Framebuffer{hw->pixels.get(), width, height, width};
     return true;
 }
 
@@ -194,12 +213,6 @@ void PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
     }
 }
 
-void DestroyFramebuffer(BackendWindow* bw)
-{
-    std::vector<uint32_t>().swap(Own(bw)->pixels);
-    std::vector<uint32_t>().swap(Own(bw)->shown);
-    Own(bw)->fbWidth = Own(bw)->fbHeight = 0;
-}
 
 void PollEvents()
 {
@@ -244,7 +257,7 @@ void ShotOfMainWindow(const ScriptCommand& c)
 {
     HeadlessWindow* main = MainOrError(c);
     int width = std::min(main->width, main->fbWidth), height = std::min(main->height, main->fbHeight);
-    WriteShot(c, main->shown.data(), width, height, main->fbWidth);
+    WriteShot(c, main->shown.get(), width, height, main->fbWidth);
 }
 
 // The screen as the user would see it: desktop, then each visible window

@@ -55,10 +55,13 @@ static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty, bool& whole)
     std::vector<RECT> rects;
     whole = shown.size() != static_cast<size_t>(s.width) * s.height;
     if (whole) {
-        shown.assign(static_cast<size_t>(s.width) * s.height, 0);
-        for (int y = 0; y < s.height; ++y)
-            std::memcpy(&shown[static_cast<size_t>(y) * s.width], s.bits + static_cast<int64_t>(y) * s.stride,
-                        sizeof(uint32_t) * s.width);
+        // Row by row into reserved memory: one pass, not a clear and a copy.
+        shown.clear();
+        shown.reserve(static_cast<size_t>(s.width) * s.height);
+        for (int y = 0; y < s.height; ++y) {
+            const uint32_t* row = s.bits + static_cast<int64_t>(y) * s.stride;
+            shown.insert(shown.end(), row, row + s.width);
+        }
         rects.push_back(RECT{0, 0, s.width, s.height});
         return rects;
     }
