@@ -326,23 +326,32 @@ case_weston_session() {
     weston_input click $(top_wire)
     expect_same_picture click "click $(top_wire)"$'\n'
 
-    # The Exit box, with the frame the program draws: as the headless
-    # screen shows it, where kiosk-shell centres it over its owner.
-    printf 'screen %s %s\nshot-screen %s\nclose\nshot-screen %s\nquit 0\n' "$OUTPUT_W" "$OUTPUT_H" \
-        "$out/screen_before.png" "$out/screen_box.png" >"$out/headless_box.script"
+    # The Exit box, with the frame the program draws: kiosk-shell centres it
+    # over its owner, and it must be the box of the headless screen.
+    printf 'screen %s %s\nclose\nshot-screen %s\nquit 0\n' "$OUTPUT_W" "$OUTPUT_H" "$out/screen_box.png" \
+        >"$out/headless_box.script"
     BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_box.script timeout 20 "$program" \
         >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
-    local bx by bw bh
-    read -r bx by bw bh < <("$picture" changed "$out/screen_before.png" "$out/screen_box.png") ||
-        fail "no Exit box in the headless screen"
-    "$picture" crop "$out/screen_box.png" "$bx" "$by" "$bw" "$bh" "$out/box.expected.png" || fail "cannot crop the box"
+    shot_weston "$out/before_box.png" || fail "cannot take a screenshot"
     # Alt+F4 closes the window, as on Windows.
     weston_input keys 56 62
-    compare_screen box $(( (OUTPUT_W - bw) / 2 )) $(( (OUTPUT_H - bh) / 2 )) "$out/box.expected.png"
+    local bx= by= bw= bh= found=
+    for _ in $(seq 100); do
+        shot_weston "$out/box.actual.png" || fail "cannot take a screenshot"
+        if read -r bx by bw bh < <("$picture" changed "$out/before_box.png" "$out/box.actual.png"); then
+            "$picture" crop "$out/box.actual.png" "$bx" "$by" "$bw" "$bh" "$out/box.png" &&
+                found=$("$picture" find "$out/screen_box.png" "$out/box.png") && break
+        fi
+        sleep 0.05
+    done
+    [[ -n $found ]] || fail "no box of the headless screen appeared: see $out/box.actual.png and $out/screen_box.png"
+    echo "wayland: weston box ${bw}x$bh differing pixels 0"
+    (( bx == (OUTPUT_W - bw) / 2 && by == (OUTPUT_H - bh) / 2 )) ||
+        fail "the ${bw}x$bh box is at $bx,$by, not centred over its owner"
     # Yes, in the box's client area inside our frame (3 pixels, 23 of caption).
     local x y
     read -r x y < <(box_button $(( bw - 6 )) $(( bh - 29 )) 0)
-    weston_input click $(( (OUTPUT_W - bw) / 2 + 3 + x )) $(( (OUTPUT_H - bh) / 2 + 26 + y ))
+    weston_input click $(( bx + 3 + x )) $(( by + 26 + y ))
     wait_exit 5
     [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
 }

@@ -12,6 +12,8 @@
 //       prints "X Y W H", the smallest rectangle that holds every pixel that
 //       differs between the two (a window that opened over the other)
 //   wl_picture crop IN X Y W H OUT.png
+//   wl_picture find BIG.png SMALL.png
+//       prints "X Y" where SMALL lies in BIG pixel for pixel; exits 1 if nowhere
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +79,22 @@ int Crop(const Picture& in, int x0, int y0, int width, int height, const char* o
     return WritePng(out, &in.pixels[static_cast<size_t>(y0) * in.width + x0], width, height, in.width) ? 0 : 2;
 }
 
+int Find(const Picture& big, const Picture& small)
+{
+    for (int y = 0; y + small.height <= big.height; ++y)
+        for (int x = 0; x + small.width <= big.width; ++x) {
+            bool same = true;
+            for (int sy = 0; same && sy < small.height; ++sy)
+                same = std::equal(&small.pixels[static_cast<size_t>(sy) * small.width],
+                                  &small.pixels[static_cast<size_t>(sy) * small.width] + small.width,
+                                  &big.pixels[static_cast<size_t>(y + sy) * big.width + x]);
+            if (!same) continue;
+            printf("%d %d\n", x, y);
+            return 0;
+        }
+    return 1;
+}
+
 int Compare(int argc, char** argv)
 {
     Picture shot, want;
@@ -119,9 +137,11 @@ int main(int argc, char** argv)
     if (mode == "changed" && argc == 4) return Read(argv[2], a) && Read(argv[3], b) ? Changed(a, b) : 2;
     if (mode == "crop" && argc == 8)
         return Read(argv[2], a) ? Crop(a, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), argv[7]) : 2;
+    if (mode == "find" && argc == 4) return Read(argv[2], a) && Read(argv[3], b) ? Find(a, b) : 2;
     fprintf(stderr,
             "usage: wl_picture compare SHOT X Y EXPECTED.png ACTUAL.png DIFF.png [SCALE]\n"
             "       wl_picture changed A.png B.png\n"
-            "       wl_picture crop IN X Y W H OUT.png\n");
+            "       wl_picture crop IN X Y W H OUT.png\n"
+            "       wl_picture find BIG.png SMALL.png\n");
     return 2;
 }
