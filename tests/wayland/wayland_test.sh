@@ -57,31 +57,8 @@ skip_without() {
     done
 }
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-    local tries=$(( $1 * 50 ))
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
-# A runtime directory of the test's own, outside the build tree so that the
-# compositor's user can reach it. sway refuses to run as root: as root, it
-# runs as nobody, who must own the directory.
-as_user=()
-make_runtime_dir() {
-    runtime=$(mktemp -d /tmp/busolka-wayland.XXXXXX) || fail "cannot make a runtime directory"
-    chmod 0700 "$runtime"
-    if [[ $(id -u) == 0 && $1 == unprivileged ]]; then
-        chown nobody:nogroup "$runtime" || fail "cannot hand $runtime to nobody"
-        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    fi
-    unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK
-    export XDG_RUNTIME_DIR=$runtime
-}
+# shellcheck source=sway.sh
+source "$(dirname "$0")/sway.sh"
 
 # ---- sway ----
 
@@ -96,23 +73,9 @@ sway_windows() {
 start_sway() {
     local scale=$1
     skip_without sway swaymsg grim wtype jq setpriv
-    make_runtime_dir unprivileged
-    cat >"$runtime/sway.cfg" <<EOF
-output HEADLESS-1 resolution ${OUTPUT_W}x$OUTPUT_H position 0 0 scale $scale
-default_border none
-default_floating_border none
-focus_follows_mouse no
-seat * hide_cursor 1
-exec_always touch $runtime/ready
-EOF
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$runtime/sway.cfg" \
-        >"$out/sway.log" 2>&1 &
-    comp_pid=$!
-    wait_for 10 test -e "$runtime/ready" || fail "sway did not start: $(tail -5 "$out/sway.log")"
-    local socket
-    socket=$(cd "$runtime" && ls wayland-* | grep -v lock | head -n 1)
-    export WAYLAND_DISPLAY=$socket SWAYSOCK
-    SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock)
+    # sway draws its cursor into the shot; it hides it a moment after the
+    # pointer last moved, and shots are taken until they agree.
+    start_sway_compositor "$scale" "${OUTPUT_W}x$OUTPUT_H" 1
     # The layout's extent, in logical pixels.
     LW=$(( OUTPUT_W / scale )) LH=$(( OUTPUT_H / scale ))
     mkfifo "$out/pointer.in" "$out/pointer.out"
@@ -131,8 +94,6 @@ sway_pointer() {
     read -r -t 5 answer <&5 && [[ $answer == ok ]] || fail "the virtual pointer did not answer '$*': $(cat "$out/pointer.log")"
 }
 
-# sway draws its cursor into the shot; it hides it a moment after the
-# pointer last moved (hide_cursor), and shots are taken until they agree.
 
 shot_sway() { grim -t ppm "$1" 2>>"$out/grim.log"; }
 

@@ -10,25 +10,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "virtual_pointer.h"
 
 namespace {
-
-zwlr_virtual_pointer_manager_v1* manager;
-wl_seat* seat;
-
-void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
-{
-    if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-        manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
-    else if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
-        seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-}
-
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
-const wl_registry_listener registryListener = {.global = OnGlobal, .global_remove = OnGlobalRemove};
 
 uint32_t Milliseconds()
 {
@@ -46,15 +30,8 @@ int main()
         fprintf(stderr, "wl_pointer: cannot connect to the compositor\n");
         return 2;
     }
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registryListener, nullptr);
-    wl_display_roundtrip(display);
-    if (!manager) {
-        fprintf(stderr, "wl_pointer: the compositor offers no zwlr_virtual_pointer_manager_v1\n");
-        return 2;
-    }
-    zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
-    wl_display_roundtrip(display);
+    zwlr_virtual_pointer_v1* pointer = CreateVirtualPointer(display);
+    if (!pointer) return 2;
     char line[256];
     while (fgets(line, sizeof line, stdin)) {
         char op[16];

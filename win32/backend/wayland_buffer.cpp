@@ -173,7 +173,9 @@ const wl_callback_listener frameListener = {.done = OnFrameDone};
 
 void WaylandCommit(WaylandWindow* bw)
 {
-    if (wl.lost || !bw->toplevel || !bw->configured || bw->frameCallback) return;
+    // An acknowledged configure does not wait for the frame callback: the
+    // compositor may hold the last frame back until this commit comes.
+    if (wl.lost || !bw->toplevel || !bw->configured || (bw->frameCallback && !bw->ackToCommit)) return;
     // After a resize, the first commit waits for the new size's pixels.
     bool sized = bw->fbWidth == std::max(1, bw->width) && bw->fbHeight == std::max(1, bw->height);
     if (bw->damage.empty() || !sized) {
@@ -212,6 +214,7 @@ void WaylandCommit(WaylandWindow* bw)
     }
     size_t rects = bw->damage.size();
     bw->damage.clear();
+    if (bw->frameCallback) wl_callback_destroy(bw->frameCallback);
     bw->frameCallback = wl_surface_frame(bw->surface);
     wl_callback_add_listener(bw->frameCallback, &frameListener, bw);
     wl_surface_commit(bw->surface);

@@ -92,8 +92,9 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
         SetGeometry(bw);
         UserClientMoved(bw->window, bw->x, bw->y, width, height);
         WaylandReported();
-        // The commit comes with the new size's first present.
-        if (bw->fbWidth != width || bw->fbHeight != height) return;
+        // The commit comes with the new size's first present, which USER
+        // makes as it paints the new client area.
+        return;
     }
     if (first) {
         RECT all = {0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)};
