@@ -138,7 +138,7 @@ int Measure(const Options& o, const XServer& server, const std::string& dir)
     Launch launch;
     launch.argv = {o.program};
     launch.set = {"DISPLAY=" + server.display, "BUSOLKA_PRESENT_LOG=" + log.path()};
-    launch.unset = {"BUSOLKA_BACKEND", "BUSOLKA_SCRIPT"};
+    launch.unset = {"BUSOLKA_BACKEND", "BUSOLKA_SCRIPT", "WAYLAND_DISPLAY"};
     launch.output = dir + "/program.log";
     pid_t pid = Spawn(launch);
     if (pid < 0) return Fail("cannot start " + o.program);

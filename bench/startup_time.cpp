@@ -159,7 +159,7 @@ struct XRun {
         l.set = {"DISPLAY=" + server.display};
         if (o.mode == "wine") l.set.push_back("WINEDEBUG=-all");
         if (!log.empty()) l.set.push_back("BUSOLKA_PRESENT_LOG=" + log);
-        l.unset = {"BUSOLKA_BACKEND", "BUSOLKA_SCRIPT"};
+        l.unset = {"BUSOLKA_BACKEND", "BUSOLKA_SCRIPT", "WAYLAND_DISPLAY"};
         l.output = dir + "/program.log";
         return l;
     }

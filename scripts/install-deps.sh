@@ -8,12 +8,14 @@ run_packages=(
   cmake g++ make pkg-config
   libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxext-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev
 )
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool openbox
+  sway grim wtype jq weston libweston-10-dev
   desktop-file-utils appstream dpkg-dev file lintian nsis
   clang libclang-rt-14-dev valgrind
 )

@@ -46,7 +46,7 @@ source "$(dirname "$0")/../support/xvfb.sh"
 
 # The program with the default backend; extra words run before it (a wrapper).
 start_program() {
-    env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT "$@" "$program" >"$out/program.log" 2>&1 &
+    env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT -u WAYLAND_DISPLAY "$@" "$program" >"$out/program.log" 2>&1 &
     prog_pid=$!
 }
 
@@ -239,7 +239,7 @@ case_display_lost() {
 case_no_display() {
     local display=$1
     if [[ $display == unset ]]; then
-        env -u DISPLAY -u BUSOLKA_BACKEND timeout 10 "$program" >"$out/program.log" 2>&1
+        env -u DISPLAY -u BUSOLKA_BACKEND -u WAYLAND_DISPLAY timeout 10 "$program" >"$out/program.log" 2>&1
         rc=$?
         grep -q 'DISPLAY is not set' "$out/program.log" || fail "the message does not say that DISPLAY is not set"
     else
@@ -247,12 +247,12 @@ case_no_display() {
             echo "skipped: display $display exists here"
             exit 77
         fi
-        env -u BUSOLKA_BACKEND DISPLAY="$display" timeout 10 "$program" >"$out/program.log" 2>&1
+        env -u BUSOLKA_BACKEND -u WAYLAND_DISPLAY DISPLAY="$display" timeout 10 "$program" >"$out/program.log" 2>&1
         rc=$?
         grep -qF "DISPLAY=$display" "$out/program.log" || fail "the message does not name DISPLAY=$display"
     fi
     [[ $rc == 1 ]] || fail "the program exited with $rc, expected 1"
-    grep -q 'backends: x11, headless' "$out/program.log" || fail "the message does not list the backends"
+    grep -Eq 'backends: (wayland, )?x11, headless' "$out/program.log" || fail "the message does not list the backends"
 }
 
 case $test_case in

@@ -1,0 +1,259 @@
+// The pixels of the wayland backend: USER draws into a framebuffer of ours;
+// a commit copies what changed, with our frame where we draw it, into one of
+// two wl_shm buffers, enlarged to the display's scale. A commit waits for
+// the compositor's frame callback, so a burst of presents makes one frame.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "backend/wayland_internal.h"
+#include "theme/window_frame.h"
+
+namespace {
+
+// The compositor reads the X byte as alpha in places (weston's screenshots).
+const uint32_t Opaque = 0xFF000000u;
+// More rectangles than this go as their union.
+const size_t MostDamageRects = 16;
+
+RECT Union(const RECT& a, const RECT& b)
+{
+    if (a.right <= a.left || a.bottom <= a.top) return b;
+    if (b.right <= b.left || b.bottom <= b.top) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+RECT Clip(const RECT& r, int width, int height)
+{
+    return RECT{std::max<LONG>(0, r.left), std::max<LONG>(0, r.top), std::min<LONG>(width, r.right),
+                std::min<LONG>(height, r.bottom)};
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void FreeBuffer(WaylandBuffer& b)
+{
+    if (b.buffer) {
+        wl_buffer_destroy(b.buffer);
+        munmap(b.pixels, b.bytes);
+    }
+    b = WaylandBuffer{};
+}
+
+void OnRelease(void* data, wl_buffer* buffer)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    for (WaylandBuffer& b : bw->buffers)
+        if (b.buffer == buffer) b.busy = false;
+    WaylandCommit(bw);
+}
+
+const wl_buffer_listener bufferListener = {.release = OnRelease};
+
+bool AllocateBuffer(WaylandWindow* bw, WaylandBuffer& b, int width, int height)
+{
+    FreeBuffer(b);
+    size_t bytes = static_cast<size_t>(width) * height * 4;
+    int fd = memfd_create("busolka-wl_shm", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) < 0) {
+        close(fd);
+        return false;
+    }
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (pixels == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(wl.shm, fd, static_cast<int32_t>(bytes));
+    b.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_buffer_add_listener(b.buffer, &bufferListener, bw);
+    b.pixels = static_cast<uint32_t*>(pixels);
+    b.bytes = bytes;
+    b.width = width;
+    b.height = height;
+    b.missing = RECT{0, 0, width, height};
+    return true;
+}
+
+// Copies `area` of a logical image into display pixels, each logical pixel
+// as scale × scale of them (nearest neighbour).
+void EnlargeNearest(const uint32_t* from, int fromStride, const RECT& area, int scale, uint32_t* to, int toStride,
+                    int toLeft, int toTop)
+{
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const uint32_t* row = from + static_cast<size_t>(y) * fromStride;
+        uint32_t* out = to + static_cast<size_t>(toTop + (y - area.top) * scale) * toStride + toLeft;
+        for (LONG x = area.left; x < area.right; ++x) {
+            uint32_t p = row[x] | Opaque;
+            for (int k = 0; k < scale; ++k) out[(x - area.left) * scale + k] = p;
+        }
+        for (int k = 1; k < scale; ++k)
+            std::copy_n(out, (area.right - area.left) * scale, out + static_cast<size_t>(k) * toStride);
+    }
+}
+
+void DrawFrameImage(WaylandWindow* bw)
+{
+    int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
+    bw->frameImage.assign(static_cast<size_t>(width) * height, 0);
+    bw->frameDirty = false;
+    if (!WaylandDrawsFrame(bw)) return;
+    Surface s = {bw->frameImage.data(), width, height, width, {0, 0, 0, 0}};
+    DrawWindowFrame(&s, RECT{0, 0, width, height}, bw->frame, bw->caption, bw->title, bw->activated);
+}
+
+// Fills `area` (surface, logical) of a buffer: the client's pixels inside the
+// client area, our frame around it.
+void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
+{
+    int left = WaylandClientLeft(bw), top = WaylandClientTop(bw);
+    RECT client = {left, top, left + bw->fbWidth, top + bw->fbHeight};
+    RECT inside = {std::max(area.left, client.left), std::max(area.top, client.top),
+                   std::min(area.right, client.right), std::min(area.bottom, client.bottom)};
+    if (!Empty(inside)) {
+        RECT from = {inside.left - left, inside.top - top, inside.right - left, inside.bottom - top};
+        EnlargeNearest(bw->fb.data(), bw->fbWidth, from, bw->scale, b.pixels, b.width, inside.left * bw->scale,
+                       inside.top * bw->scale);
+    }
+    if (!WaylandDrawsFrame(bw)) return;
+    int width = WaylandSurfaceWidth(bw);
+    // The frame's bands around the client area: above, below, left, right.
+    RECT bands[] = {{area.left, area.top, area.right, std::min(area.bottom, client.top)},
+                    {area.left, std::max(area.top, client.bottom), area.right, area.bottom},
+                    {area.left, std::max(area.top, client.top), std::min(area.right, client.left),
+                     std::min(area.bottom, client.bottom)},
+                    {std::max(area.left, client.right), std::max(area.top, client.top), area.right,
+                     std::min(area.bottom, client.bottom)}};
+    for (const RECT& band : bands)
+        if (!Empty(band))
+            EnlargeNearest(bw->frameImage.data(), width, band, bw->scale, b.pixels, b.width, band.left * bw->scale,
+                           band.top * bw->scale);
+}
+
+// BUSOLKA_PRESENT_LOG=FILE, for the benchmarks: the time (CLOCK_MONOTONIC)
+// of each commit, once the compositor has been sent it.
+void LogCommit(const WaylandWindow* bw, size_t rects)
+{
+    static const int fd = [] {
+        const char* path = getenv("BUSOLKA_PRESENT_LOG");
+        return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (fd < 0) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[160];
+    int n = snprintf(line, sizeof line, "present %lld rects %zu surface %dx%d scale %d\n",
+                     now.tv_sec * 1000000000LL + now.tv_nsec, rects, WaylandSurfaceWidth(bw),
+                     WaylandSurfaceHeight(bw), bw->scale);
+    // One write a line, so that a reader never sees half of one.
+    [[maybe_unused]] ssize_t written = write(fd, line, static_cast<size_t>(n));
+}
+
+void OnFrameDone(void* data, wl_callback* callback, uint32_t)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    wl_callback_destroy(callback);
+    bw->frameCallback = nullptr;
+    WaylandCommit(bw);
+}
+
+const wl_callback_listener frameListener = {.done = OnFrameDone};
+
+}  // namespace
+
+void WaylandCommit(WaylandWindow* bw)
+{
+    // An acknowledged configure does not wait for the frame callback: the
+    // compositor may hold the last frame back until this commit comes.
+    if (wl.lost || !bw->toplevel || !bw->configured || (bw->frameCallback && !bw->ackToCommit)) return;
+    // After a resize, the first commit waits for the new size's pixels.
+    bool sized = bw->fbWidth == std::max(1, bw->width) && bw->fbHeight == std::max(1, bw->height);
+    if (bw->damage.empty() || !sized) {
+        if (bw->ackToCommit && sized) wl_surface_commit(bw->surface);
+        if (sized) bw->ackToCommit = false;
+        return;
+    }
+    int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
+    WaylandBuffer* b = nullptr;
+    for (WaylandBuffer& candidate : bw->buffers)
+        if (!candidate.busy) b = &candidate;
+    // Both held by the compositor: the next release commits.
+    if (!b) return;
+    if (b->width != width * bw->scale || b->height != height * bw->scale) {
+        if (!AllocateBuffer(bw, *b, width * bw->scale, height * bw->scale)) return;
+        b->missing = RECT{0, 0, width, height};
+    }
+    if (bw->frameDirty) DrawFrameImage(bw);
+    RECT all = {};
+    for (const RECT& r : bw->damage) all = Union(all, Clip(r, width, height));
+    for (const RECT& r : bw->damage) Fill(bw, *b, Clip(r, width, height));
+    // What the other commits changed since this buffer was last filled.
+    RECT missing = Clip(b->missing, width, height);
+    if (!Empty(missing)) Fill(bw, *b, missing);
+    b->missing = RECT{};
+    for (WaylandBuffer& other : bw->buffers)
+        if (&other != b) other.missing = Union(other.missing, all);
+
+    wl_surface_attach(bw->surface, b->buffer, 0, 0);
+    if (bw->damage.size() > MostDamageRects) bw->damage.assign(1, all);
+    for (const RECT& r : bw->damage) {
+        RECT c = Clip(r, width, height);
+        if (!Empty(c))
+            wl_surface_damage_buffer(bw->surface, c.left * bw->scale, c.top * bw->scale, (c.right - c.left) * bw->scale,
+                                     (c.bottom - c.top) * bw->scale);
+    }
+    size_t rects = bw->damage.size();
+    bw->damage.clear();
+    if (bw->frameCallback) wl_callback_destroy(bw->frameCallback);
+    bw->frameCallback = wl_surface_frame(bw->surface);
+    wl_callback_add_listener(bw->frameCallback, &frameListener, bw);
+    wl_surface_commit(bw->surface);
+    b->busy = true;
+    bw->ackToCommit = false;
+    if (wl_display_flush(wl.display) < 0 && errno != EAGAIN) WaylandConnectionLost();
+    LogCommit(bw, rects);
+}
+
+bool WaylandCreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw || width <= 0 || height <= 0) return false;
+    bw->fb.assign(static_cast<size_t>(width) * height, 0);
+    bw->fbWidth = width;
+    bw->fbHeight = height;
+    *fb = Framebuffer{bw->fb.data(), width, height, width};
+    return true;
+}
+
+void WaylandPresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int count)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw || bw->fb.empty()) return;
+    int left = WaylandClientLeft(bw), top = WaylandClientTop(bw);
+    for (int i = 0; i < count; ++i)
+        bw->damage.push_back(RECT{rects[i].left + left, rects[i].top + top, rects[i].right + left, rects[i].bottom + top});
+    WaylandCommit(bw);
+}
+
+void WaylandDestroyFramebuffer(BackendWindow* backendWindow)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw) return;
+    std::vector<uint32_t>().swap(bw->fb);
+    bw->fbWidth = bw->fbHeight = 0;
+}
+
+void WaylandDestroyBuffers(WaylandWindow* bw)
+{
+    for (WaylandBuffer& b : bw->buffers) FreeBuffer(b);
+}

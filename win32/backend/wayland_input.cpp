@@ -1,0 +1,395 @@
+// Seats of the wayland backend: pointer, keyboard (through xkbcommon, mapped
+// as the X11 backend maps keysyms) and touch, turned into USER's reports.
+// Presses on our frame move, size, minimize, maximize or close the window.
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/keys.h"
+#include "backend/wayland_internal.h"
+
+namespace {
+
+const uint32_t SeatVersion = 5;
+
+// Client coordinates of a surface point.
+void ClientPoint(const WaylandWindow* bw, double sx, double sy, int* x, int* y)
+{
+    *x = static_cast<int>(std::floor(sx)) - WaylandClientLeft(bw);
+    *y = static_cast<int>(std::floor(sy)) - WaylandClientTop(bw);
+}
+
+bool InClientArea(const WaylandWindow* bw, double sx, double sy)
+{
+    int x, y;
+    ClientPoint(bw, sx, sy, &x, &y);
+    return !WaylandDrawsFrame(bw) || (x >= 0 && y >= 0 && x < bw->width && y < bw->height);
+}
+
+bool Live(const WaylandWindow* bw) { return bw && std::find(wl.windows.begin(), wl.windows.end(), bw) != wl.windows.end(); }
+
+// ---- pointer ----
+
+void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    s->pointerWindow = surface ? WaylandFindWindow(surface) : nullptr;
+    s->pointerX = wl_fixed_to_double(x);
+    s->pointerY = wl_fixed_to_double(y);
+}
+
+void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*)
+{
+    static_cast<WaylandSeat*>(data)->pointerWindow = nullptr;
+}
+
+void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    s->pointerX = wl_fixed_to_double(x);
+    s->pointerY = wl_fixed_to_double(y);
+    WaylandWindow* bw = s->pointerWindow;
+    if (!bw) return;
+    int cx, cy;
+    ClientPoint(bw, s->pointerX, s->pointerY, &cx, &cy);
+    UserMouseMove(bw->window, cx, cy);
+    WaylandReported();
+}
+
+void OnPointerButton(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    WaylandWindow* bw = s->pointerWindow;
+    if (!bw) return;
+    MouseButton which;
+    switch (button) {
+    case BTN_LEFT: which = MouseButton::Left; break;
+    case BTN_RIGHT: which = MouseButton::Right; break;
+    case BTN_MIDDLE: which = MouseButton::Middle; break;
+    default: return;  // side buttons
+    }
+    bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (down) {
+        s->lastSerial = serial;
+        WaylandRaiseDialogOf(bw, s, serial);
+    }
+    if (down && which == MouseButton::Left && !InClientArea(bw, s->pointerX, s->pointerY)) {
+        WaylandFramePressed(bw, s, static_cast<int>(s->pointerX), static_cast<int>(s->pointerY), serial);
+        return;
+    }
+    int cx, cy;
+    ClientPoint(bw, s->pointerX, s->pointerY, &cx, &cy);
+    UserMouseButton(bw->window, cx, cy, which, down);
+    WaylandReported();
+}
+
+void OnPointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+void OnPointerFrame(void*, wl_pointer*) {}
+void OnPointerAxisSource(void*, wl_pointer*, uint32_t) {}
+void OnPointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+void OnPointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+
+const wl_pointer_listener pointerListener = {
+    .enter = OnPointerEnter,
+    .leave = OnPointerLeave,
+    .motion = OnPointerMotion,
+    .button = OnPointerButton,
+    .axis = OnPointerAxis,
+    .frame = OnPointerFrame,
+    .axis_source = OnPointerAxisSource,
+    .axis_stop = OnPointerAxisStop,
+    .axis_discrete = OnPointerAxisDiscrete,
+    // Events of versions we do not bind.
+    .axis_value120 = nullptr,
+};
+
+// ---- keyboard ----
+
+void OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+        close(fd);
+        return;
+    }
+    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (text == MAP_FAILED) return;
+    xkb_keymap* keymap = xkb_keymap_new_from_string(wl.xkb, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    munmap(text, size);
+    if (!keymap) return;
+    xkb_state_unref(s->keyState);
+    xkb_keymap_unref(s->keymap);
+    s->keymap = keymap;
+    s->keyState = xkb_state_new(keymap);
+}
+
+void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*)
+{
+    static_cast<WaylandSeat*>(data)->keyboardWindow = surface ? WaylandFindWindow(surface) : nullptr;
+}
+
+void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*)
+{
+    static_cast<WaylandSeat*>(data)->keyboardWindow = nullptr;
+}
+
+void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    if (!s->keyState || !s->keyboardWindow) return;
+    // Evdev codes are X keycodes less 8. The key's own symbol, whatever the
+    // modifiers make of it, as the X11 backend reads it.
+    xkb_keycode_t code = key + 8;
+    const xkb_keysym_t* syms = nullptr;
+    xkb_layout_index_t layout = xkb_state_key_get_layout(s->keyState, code);
+    if (layout == XKB_LAYOUT_INVALID) layout = 0;
+    if (xkb_keymap_key_get_syms_by_level(s->keymap, code, layout, 0, &syms) < 1) return;
+    char name[64];
+    if (xkb_keysym_get_name(syms[0], name, sizeof name) < 0) return;
+    unsigned vk = 0, ch = 0;
+    if (!VirtualKeyOfName(name, &vk, &ch)) return;
+    bool alt = xkb_state_mod_name_is_active(s->keyState, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    bool shift = xkb_state_mod_name_is_active(s->keyState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    UserKey(s->keyboardWindow->window, vk, ch, state == WL_KEYBOARD_KEY_STATE_PRESSED, alt, shift);
+    WaylandReported();
+}
+
+void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                 uint32_t group)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    if (s->keyState) xkb_state_update_mask(s->keyState, depressed, latched, locked, 0, 0, group);
+}
+
+void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+
+const wl_keyboard_listener keyboardListener = {
+    .keymap = OnKeymap,
+    .enter = OnKeyboardEnter,
+    .leave = OnKeyboardLeave,
+    .key = OnKey,
+    .modifiers = OnModifiers,
+    .repeat_info = OnRepeatInfo,
+};
+
+// ---- touch: the first finger down is the left button ----
+
+void OnTouchDown(void* data, wl_touch*, uint32_t serial, uint32_t, wl_surface* surface, int32_t id, wl_fixed_t x,
+                 wl_fixed_t y)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    WaylandWindow* bw = surface ? WaylandFindWindow(surface) : nullptr;
+    if (s->touchId >= 0 || !bw) return;
+    double sx = wl_fixed_to_double(x), sy = wl_fixed_to_double(y);
+    WaylandRaiseDialogOf(bw, s, serial);
+    if (!InClientArea(bw, sx, sy)) {
+        WaylandFramePressed(bw, s, static_cast<int>(sx), static_cast<int>(sy), serial);
+        return;
+    }
+    s->touchId = id;
+    s->touchWindow = bw;
+    int cx, cy;
+    ClientPoint(bw, sx, sy, &cx, &cy);
+    UserMouseMove(bw->window, cx, cy);
+    UserMouseButton(bw->window, cx, cy, MouseButton::Left, true);
+    s->pointerX = sx;
+    s->pointerY = sy;
+    WaylandReported();
+}
+
+void OnTouchUp(void* data, wl_touch*, uint32_t, uint32_t, int32_t id)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    if (id != s->touchId) return;
+    s->touchId = -1;
+    WaylandWindow* bw = s->touchWindow;
+    s->touchWindow = nullptr;
+    if (!bw) return;
+    int cx, cy;
+    ClientPoint(bw, s->pointerX, s->pointerY, &cx, &cy);
+    UserMouseButton(bw->window, cx, cy, MouseButton::Left, false);
+    WaylandReported();
+}
+
+void OnTouchMotion(void* data, wl_touch*, uint32_t, int32_t id, wl_fixed_t x, wl_fixed_t y)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    if (id != s->touchId || !s->touchWindow) return;
+    s->pointerX = wl_fixed_to_double(x);
+    s->pointerY = wl_fixed_to_double(y);
+    int cx, cy;
+    ClientPoint(s->touchWindow, s->pointerX, s->pointerY, &cx, &cy);
+    UserMouseMove(s->touchWindow->window, cx, cy);
+    WaylandReported();
+}
+
+void OnTouchFrame(void*, wl_touch*) {}
+
+// The compositor took the touch points over (a gesture): the press ends
+// where it was, as a release.
+void OnTouchCancel(void* data, wl_touch* touch) { OnTouchUp(data, touch, 0, 0, static_cast<WaylandSeat*>(data)->touchId); }
+
+void OnTouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+void OnTouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+
+const wl_touch_listener touchListener = {
+    .down = OnTouchDown,
+    .up = OnTouchUp,
+    .motion = OnTouchMotion,
+    .frame = OnTouchFrame,
+    .cancel = OnTouchCancel,
+    .shape = OnTouchShape,
+    .orientation = OnTouchOrientation,
+};
+
+// ---- seats ----
+
+void ReleaseDevices(WaylandSeat* s, uint32_t keep)
+{
+    if (s->pointer && !(keep & WL_SEAT_CAPABILITY_POINTER)) {
+        wl_pointer_release(s->pointer);
+        s->pointer = nullptr;
+        s->pointerWindow = nullptr;
+    }
+    if (s->keyboard && !(keep & WL_SEAT_CAPABILITY_KEYBOARD)) {
+        wl_keyboard_release(s->keyboard);
+        s->keyboard = nullptr;
+        s->keyboardWindow = nullptr;
+    }
+    if (s->touch && !(keep & WL_SEAT_CAPABILITY_TOUCH)) {
+        if (s->touchId >= 0) OnTouchCancel(s, s->touch);
+        wl_touch_release(s->touch);
+        s->touch = nullptr;
+    }
+}
+
+void OnCapabilities(void* data, wl_seat* seat, uint32_t caps)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !s->pointer) {
+        s->pointer = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(s->pointer, &pointerListener, s);
+    }
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !s->keyboard) {
+        s->keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(s->keyboard, &keyboardListener, s);
+    }
+    if ((caps & WL_SEAT_CAPABILITY_TOUCH) && !s->touch) {
+        s->touch = wl_seat_get_touch(seat);
+        wl_touch_add_listener(s->touch, &touchListener, s);
+    }
+    ReleaseDevices(s, caps);
+}
+
+void OnSeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener seatListener = {.capabilities = OnCapabilities, .name = OnSeatName};
+
+// ---- our frame ----
+
+enum class FramePart { None, Caption, Edge, Minimize, Maximize, Close };
+
+// The caption's buttons sit at its right end, each as wide as the caption
+// is high: close, then maximize and minimize for a window that has them.
+FramePart PartAt(const WaylandWindow* bw, int x, int y, uint32_t* edges)
+{
+    int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
+    int f = bw->frame;
+    *edges = XDG_TOPLEVEL_RESIZE_EDGE_NONE;
+    if (!bw->dialog) {
+        // Corners reach a caption's height along each edge.
+        int reach = std::max(f, bw->caption);
+        bool left = x < f, right = x >= width - f, top = y < f, bottom = y >= height - f;
+        bool nearLeft = x < reach, nearRight = x >= width - reach, nearTop = y < reach, nearBottom = y >= height - reach;
+        uint32_t e = 0;
+        if (top || ((left || right) && nearTop)) e |= XDG_TOPLEVEL_RESIZE_EDGE_TOP;
+        if (bottom || ((left || right) && nearBottom)) e |= XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM;
+        if (left || ((top || bottom) && nearLeft)) e |= XDG_TOPLEVEL_RESIZE_EDGE_LEFT;
+        if (right || ((top || bottom) && nearRight)) e |= XDG_TOPLEVEL_RESIZE_EDGE_RIGHT;
+        if (e) {
+            *edges = e;
+            return FramePart::Edge;
+        }
+    }
+    if (y < f || y >= f + bw->caption || x < f || x >= width - f) return FramePart::None;
+    int fromRight = (width - f - 1 - x) / std::max(1, bw->caption);
+    if (fromRight == 0) return FramePart::Close;
+    if (!bw->dialog && fromRight == 1) return FramePart::Maximize;
+    if (!bw->dialog && fromRight == 2) return FramePart::Minimize;
+    return FramePart::Caption;
+}
+
+void OnActivationDone(void* data, xdg_activation_token_v1* token, const char* text)
+{
+    WaylandWindow* dialog = static_cast<WaylandWindow*>(data);
+    if (Live(dialog) && dialog->toplevel) xdg_activation_v1_activate(wl.activation, text, dialog->surface);
+    xdg_activation_token_v1_destroy(token);
+}
+
+const xdg_activation_token_v1_listener activationListener = {.done = OnActivationDone};
+
+}  // namespace
+
+void WaylandAddSeat(wl_registry* registry, uint32_t name, uint32_t version)
+{
+    WaylandSeat* s = new WaylandSeat{};
+    s->name = name;
+    s->touchId = -1;
+    s->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, SeatVersion)));
+    wl_seat_add_listener(s->seat, &seatListener, s);
+    wl.seats.push_back(s);
+}
+
+void WaylandRemoveSeat(uint32_t name)
+{
+    for (auto it = wl.seats.begin(); it != wl.seats.end(); ++it) {
+        WaylandSeat* s = *it;
+        if (s->name != name) continue;
+        ReleaseDevices(s, 0);
+        xkb_state_unref(s->keyState);
+        xkb_keymap_unref(s->keymap);
+        wl_seat_release(s->seat);
+        wl.seats.erase(it);
+        delete s;
+        return;
+    }
+}
+
+void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial)
+{
+    if (!bw->toplevel) return;
+    uint32_t edges;
+    switch (PartAt(bw, x, y, &edges)) {
+    case FramePart::None: break;
+    case FramePart::Caption: xdg_toplevel_move(bw->toplevel, seat->seat, serial); break;
+    case FramePart::Edge: xdg_toplevel_resize(bw->toplevel, seat->seat, serial, edges); break;
+    case FramePart::Minimize: xdg_toplevel_set_minimized(bw->toplevel); break;
+    case FramePart::Maximize:
+        // Our frame shows only on windows that are not maximized.
+        bw->maximizeAsked = true;
+        xdg_toplevel_set_maximized(bw->toplevel);
+        break;
+    case FramePart::Close:
+        UserCloseRequested(bw->window);
+        WaylandReported();
+        break;
+    }
+}
+
+void WaylandRaiseDialogOf(WaylandWindow* bw, WaylandSeat* seat, uint32_t serial)
+{
+    if (!wl.activation) return;
+    for (WaylandWindow* dialog : wl.windows) {
+        if (!dialog->dialog || dialog->owner != bw || !dialog->toplevel) continue;
+        xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(wl.activation);
+        xdg_activation_token_v1_add_listener(token, &activationListener, dialog);
+        xdg_activation_token_v1_set_serial(token, serial, seat->seat);
+        xdg_activation_token_v1_set_surface(token, bw->surface);
+        xdg_activation_token_v1_commit(token);
+    }
+}

@@ -1,0 +1,315 @@
+// Top-level windows of the wayland backend: xdg-shell toplevels and how the
+// compositor's configures reach USER. Where the compositor draws no frame,
+// the surface holds ours around the client area, as the headless screen
+// draws it.
+#include <algorithm>
+#include <cstring>
+
+#include "backend/wayland_internal.h"
+
+namespace {
+
+const char* const AppId = BUSOLKA_APP_ID;
+
+bool HasState(uint32_t states, xdg_toplevel_state s) { return (states >> s) & 1u; }
+
+// The size the compositor should think of: the whole surface, frame and all.
+void SetFixedSize(WaylandWindow* bw)
+{
+    if (!bw->dialog || !bw->toplevel) return;
+    int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
+    xdg_toplevel_set_min_size(bw->toplevel, width, height);
+    xdg_toplevel_set_max_size(bw->toplevel, width, height);
+}
+
+void SetGeometry(WaylandWindow* bw)
+{
+    if (bw->xdgSurface)
+        xdg_surface_set_window_geometry(bw->xdgSurface, 0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw));
+}
+
+void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    bw->configWidth = width;
+    bw->configHeight = height;
+    bw->configStates = 0;
+    for (uint32_t* s = static_cast<uint32_t*>(states->data);
+         reinterpret_cast<char*>(s) < static_cast<char*>(states->data) + states->size; ++s)
+        if (*s < 32) bw->configStates |= 1u << *s;
+}
+
+void OnToplevelClose(void* data, xdg_toplevel*)
+{
+    UserCloseRequested(static_cast<WaylandWindow*>(data)->window);
+    WaylandReported();
+}
+
+const xdg_toplevel_listener toplevelListener = {
+    .configure = OnToplevelConfigure,
+    .close = OnToplevelClose,
+    // Events of versions we do not bind.
+    .configure_bounds = nullptr,
+    .wm_capabilities = nullptr,
+};
+
+// A configure is complete: follow it, then commit, as the compositor waits
+// for a commit after every acknowledged configure.
+void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    xdg_surface_ack_configure(surface, serial);
+    bool wasFramed = WaylandDrawsFrame(bw);
+    bool maximized = HasState(bw->configStates, XDG_TOPLEVEL_STATE_MAXIMIZED);
+    bw->fullscreen = HasState(bw->configStates, XDG_TOPLEVEL_STATE_FULLSCREEN);
+    bool activated = HasState(bw->configStates, XDG_TOPLEVEL_STATE_ACTIVATED);
+    bool first = !bw->configured;
+    bw->configured = true;
+    if (maximized != bw->maximized) {
+        bw->maximized = maximized;
+        UserMaximizedChanged(bw->window, maximized);
+        WaylandReported();
+    }
+    int width = bw->width, height = bw->height;
+    // A dialog keeps its size; zero leaves the size to us.
+    if (!bw->dialog && bw->configWidth > 0 && bw->configHeight > 0) {
+        width = bw->configWidth - (WaylandDrawsFrame(bw) ? 2 * bw->frame : 0);
+        height = bw->configHeight - (WaylandDrawsFrame(bw) ? 2 * bw->frame + bw->caption : 0);
+        width = std::max(1, width);
+        height = std::max(1, height);
+    }
+    if (activated != bw->activated) {
+        bw->activated = activated;
+        if (WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
+        UserActivated(bw->window, activated);
+        WaylandReported();
+    }
+    if (wasFramed != WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
+    bw->ackToCommit = true;
+    if (width != bw->width || height != bw->height) {
+        bw->width = width;
+        bw->height = height;
+        SetGeometry(bw);
+        UserClientMoved(bw->window, bw->x, bw->y, width, height);
+        WaylandReported();
+        // The commit comes with the new size's first present, which USER
+        // makes as it paints the new client area.
+        return;
+    }
+    if (first) {
+        RECT all = {0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)};
+        bw->damage.push_back(all);
+    }
+    SetGeometry(bw);
+    WaylandCommit(bw);
+}
+
+const xdg_surface_listener surfaceListener = {.configure = OnSurfaceConfigure};
+
+void OnDecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, uint32_t mode)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    bool serverSide = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+    if (serverSide == bw->serverSide) return;
+    bw->serverSide = serverSide;
+    SetFixedSize(bw);
+    WaylandFrameChanged(bw);
+}
+
+const zxdg_toplevel_decoration_v1_listener decorationListener = {.configure = OnDecorationConfigure};
+
+void OnEnter(void* data, wl_surface*, wl_output* output)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    if (!WaylandFindOutput(output)) return;
+    bw->outputs.push_back(output);
+    WaylandUpdateScale(bw);
+}
+
+void OnLeave(void* data, wl_surface*, wl_output* output)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    bw->outputs.erase(std::remove(bw->outputs.begin(), bw->outputs.end(), output), bw->outputs.end());
+    WaylandUpdateScale(bw);
+}
+
+const wl_surface_listener wlSurfaceListener = {.enter = OnEnter, .leave = OnLeave};
+
+// The xdg roles exist while the window is shown: unmapping a toplevel means
+// destroying it, and showing it again starts with a fresh configure.
+void CreateRole(WaylandWindow* bw)
+{
+    bw->xdgSurface = xdg_wm_base_get_xdg_surface(wl.wmBase, bw->surface);
+    xdg_surface_add_listener(bw->xdgSurface, &surfaceListener, bw);
+    bw->toplevel = xdg_surface_get_toplevel(bw->xdgSurface);
+    xdg_toplevel_add_listener(bw->toplevel, &toplevelListener, bw);
+    xdg_toplevel_set_title(bw->toplevel, bw->title.c_str());
+    xdg_toplevel_set_app_id(bw->toplevel, AppId);
+    if (bw->dialog && bw->owner && bw->owner->toplevel) xdg_toplevel_set_parent(bw->toplevel, bw->owner->toplevel);
+    if (wl.decorationManager && (bw->frame || bw->caption)) {
+        bw->decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(wl.decorationManager, bw->toplevel);
+        zxdg_toplevel_decoration_v1_add_listener(bw->decoration, &decorationListener, bw);
+        zxdg_toplevel_decoration_v1_set_mode(bw->decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+        bw->serverSide = true;
+    }
+    SetFixedSize(bw);
+    if (bw->maximizeAsked) xdg_toplevel_set_maximized(bw->toplevel);
+    bw->configured = false;
+    bw->activated = false;
+    // Without a buffer: it asks for the first configure.
+    wl_surface_commit(bw->surface);
+}
+
+void DestroyRole(WaylandWindow* bw)
+{
+    if (!bw->toplevel) return;
+    if (bw->frameCallback) wl_callback_destroy(bw->frameCallback);
+    bw->frameCallback = nullptr;
+    if (bw->decoration) zxdg_toplevel_decoration_v1_destroy(bw->decoration);
+    bw->decoration = nullptr;
+    xdg_toplevel_destroy(bw->toplevel);
+    xdg_surface_destroy(bw->xdgSurface);
+    bw->toplevel = nullptr;
+    bw->xdgSurface = nullptr;
+    wl_surface_attach(bw->surface, nullptr, 0, 0);
+    wl_surface_commit(bw->surface);
+    bw->configured = false;
+    bw->serverSide = false;
+    for (WaylandBuffer& b : bw->buffers) b.missing = RECT{0, 0, b.width, b.height};
+}
+
+}  // namespace
+
+WaylandWindow* WaylandFindWindow(wl_surface* surface)
+{
+    for (WaylandWindow* bw : wl.windows)
+        if (bw->surface == surface) return bw;
+    return nullptr;
+}
+
+bool WaylandDrawsFrame(const WaylandWindow* bw)
+{
+    return (bw->frame || bw->caption) && !bw->serverSide && !bw->maximized && !bw->fullscreen;
+}
+
+int WaylandClientLeft(const WaylandWindow* bw) { return WaylandDrawsFrame(bw) ? bw->frame : 0; }
+int WaylandClientTop(const WaylandWindow* bw) { return WaylandDrawsFrame(bw) ? bw->frame + bw->caption : 0; }
+int WaylandSurfaceWidth(const WaylandWindow* bw) { return std::max(1, bw->width) + 2 * WaylandClientLeft(bw); }
+
+int WaylandSurfaceHeight(const WaylandWindow* bw)
+{
+    return std::max(1, bw->height) + WaylandClientTop(bw) + WaylandClientLeft(bw);
+}
+
+void WaylandUpdateScale(WaylandWindow* bw)
+{
+    int scale = 1;
+    for (wl_output* output : bw->outputs)
+        if (WaylandOutput* o = WaylandFindOutput(output)) scale = std::max(scale, o->scale);
+    if (scale == bw->scale) return;
+    bw->scale = scale;
+    wl_surface_set_buffer_scale(bw->surface, scale);
+    UserScaleChanged(bw->window, scale);
+    WaylandReported();
+    bw->damage.push_back(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)});
+    WaylandCommit(bw);
+}
+
+BackendWindow* WaylandCreateWindow(Window* window, const BackendWindowSpec& spec)
+{
+    if (!wl.display || wl.lost) return nullptr;
+    WaylandWindow* bw = new WaylandWindow{};
+    bw->window = window;
+    bw->owner = static_cast<WaylandWindow*>(spec.owner);
+    bw->dialog = spec.dialog;
+    bw->title = spec.titleUtf8 ? spec.titleUtf8 : "";
+    bw->frame = spec.frame;
+    bw->caption = spec.caption;
+    bw->x = spec.x;
+    bw->y = spec.y;
+    bw->width = spec.width;
+    bw->height = spec.height;
+    bw->scale = 1;
+    bw->frameDirty = true;
+    bw->surface = wl_compositor_create_surface(wl.compositor);
+    wl_surface_add_listener(bw->surface, &wlSurfaceListener, bw);
+    wl.windows.push_back(bw);
+    return bw;
+}
+
+void WaylandDestroyWindow(BackendWindow* backendWindow)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw) return;
+    auto& all = wl.windows;
+    all.erase(std::remove(all.begin(), all.end(), bw), all.end());
+    for (WaylandWindow* other : all)
+        if (other->owner == bw) other->owner = nullptr;
+    WaylandForgetWindow(bw);
+    if (wl.display && !wl.lost) {
+        DestroyRole(bw);
+        WaylandDestroyBuffers(bw);
+        wl_surface_destroy(bw->surface);
+        wl_display_flush(wl.display);
+    }
+    delete bw;
+}
+
+void WaylandSetTitle(BackendWindow* backendWindow, const char* titleUtf8)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw || wl.lost) return;
+    bw->title = titleUtf8 ? titleUtf8 : "";
+    if (bw->toplevel) xdg_toplevel_set_title(bw->toplevel, bw->title.c_str());
+    if (WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
+}
+
+void WaylandShow(BackendWindow* backendWindow, bool visible, bool maximized)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw || wl.lost) return;
+    bool asked = bw->maximizeAsked;
+    bw->maximizeAsked = maximized;
+    if (!visible) {
+        DestroyRole(bw);
+    } else if (!bw->toplevel) {
+        CreateRole(bw);
+    } else if (maximized != asked) {
+        if (maximized)
+            xdg_toplevel_set_maximized(bw->toplevel);
+        else
+            xdg_toplevel_unset_maximized(bw->toplevel);
+    }
+    wl_display_flush(wl.display);
+}
+
+void WaylandSetClientRect(BackendWindow* backendWindow, int x, int y, int width, int height)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw) return;
+    // Positions are the compositor's; the size follows at the next present.
+    bw->x = x;
+    bw->y = y;
+    if (width == bw->width && height == bw->height) return;
+    bw->width = width;
+    bw->height = height;
+    SetFixedSize(bw);
+    SetGeometry(bw);
+    WaylandFrameChanged(bw);
+}
+
+void WaylandFrameChanged(WaylandWindow* bw)
+{
+    bw->frameDirty = true;
+    bw->damage.push_back(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)});
+    WaylandCommit(bw);
+}
+
+void WaylandForgetWindow(WaylandWindow* bw)
+{
+    for (WaylandSeat* s : wl.seats) {
+        if (s->pointerWindow == bw) s->pointerWindow = nullptr;
+        if (s->keyboardWindow == bw) s->keyboardWindow = nullptr;
+        if (s->touchWindow == bw) s->touchWindow = nullptr;
+    }
+}
