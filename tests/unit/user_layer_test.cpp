@@ -143,6 +143,40 @@ TEST_F(UserLayerTest, RedrawStylesInvalidateTheWholeClientOnResize)
     }
 }
 
+// The display keeps every top-level window's pixels: only what the program
+// or the window system invalidates is painted again.
+TEST_F(UserLayerTest, LostPixelsComeBackWithoutAPaint)
+{
+    const struct {
+        const char* what;
+        void (*report)(Window*, const RECT&);
+        int paints;
+    } cases[] = {
+        {"exposed", UserExposed, 0},
+        {"invalidated", UserInvalidated, 1},
+    };
+    for (const auto& c : cases) {
+        HWND w = Create(CS_HREDRAW | CS_VREDRAW, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        DrainMessages();
+        seen.clear();
+        c.report(WindowFromHandle(w), RECT{10, 10, 60, 40});
+        DrainMessages();
+        EXPECT_EQ(Count(w, WM_PAINT), c.paints) << c.what;
+    }
+}
+
+TEST_F(UserLayerTest, AMessageBoxGoingAwayInvalidatesNothing)
+{
+    HWND owner = Create(CS_HREDRAW | CS_VREDRAW, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    DrainMessages();
+    seen.clear();
+    UserKey(nullptr, 'N', 'n', true, false, false);
+    UserKey(nullptr, 'N', 'n', false, false, false);
+    EXPECT_EQ(MessageBoxA(owner, "Text", "Caption", MB_YESNO), IDNO);
+    DrainMessages();
+    EXPECT_EQ(Count(owner, WM_PAINT), 0);
+}
+
 TEST_F(UserLayerTest, PostedMessagesComeFirstThenQuitAndPaintNever)
 {
     HWND w = Create(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);

@@ -11,6 +11,8 @@
 #   close-first   the close request and No, then Alt+F4 and Yes
 #   close-keys    the Exit box answered from the keyboard: Tab Return is No,
 #                 Return is Yes
+#   page-kept     a page stays as it was when the window is covered and
+#                 uncovered, and when the Exit box over it is answered No
 #
 # WINEPREFIX comes from ctest: one prefix, made once per run, whose wine
 # server this test has to itself (RESOURCE_LOCK).
@@ -328,8 +330,22 @@ case_close_keys() {
     answer_yes keys-yes
 }
 
+case_page_kept() {
+    start
+    click "$(button_point 1)"
+    expect_state about
+    local page=$expected
+    "$wm" cover "$main" || fail "cannot cover the window"
+    compare_with uncovered "$page"
+    open_exit_box request
+    answer_no no
+    open_exit_box alt+F4
+    answer_yes yes
+}
+
 case $test_case in
 session) case_session ;;
+page-kept) case_page_kept ;;
 close-first) case_close_first ;;
 close-keys) case_close_keys ;;
 *) fail "unknown case $test_case" ;;

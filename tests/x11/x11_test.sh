@@ -7,6 +7,9 @@
 #       clicks and sizes the window, comparing the drawing area with the
 #       headless backend's picture after each step, then closes the window
 #       and answers the Exit box; the program must exit 0
+#   page-kept [--window-manager]
+#       opens a page, covers the window and answers No to the Exit box over
+#       it: the page must stay as it was, since nothing asked for a repaint
 #   display-lost [--dialog]
 #       kills the X server under the running program; it must exit 1 at once
 #   no-display unset|DISPLAY
@@ -219,6 +222,23 @@ case_session() {
     ! grep -q "X error" "$out/program.log" || fail "the program caused X errors"
 }
 
+case_page_kept() {
+    start_xvfb
+    [[ ${1-} == --window-manager ]] && start_window_manager
+    start_program
+    find_main_window
+    W0=$W H0=$H
+    local bw=$(( (W - 1) / 3 ))
+    click "$main" $(( bw + bw / 2 )) 15
+    expect_same_picture "click $(( bw + bw / 2 )) 15"
+    "$wm" cover "$main" || fail "cannot cover the window"
+    expect_same_picture ""
+    open_exit_box
+    click "$box" $(box_button "$box" 1)
+    "$wm" find --pid "$prog_pid" --name Exit --gone --wait 5 >/dev/null || fail "No did not close the Exit box"
+    expect_same_picture ""
+}
+
 case_display_lost() {
     start_xvfb
     start_program
@@ -257,6 +277,7 @@ case_no_display() {
 
 case $test_case in
 session) case_session "$@" ;;
+page-kept) case_page_kept "$@" ;;
 display-lost) case_display_lost "$@" ;;
 no-display) case_no_display "$@" ;;
 *) fail "unknown case $test_case" ;;

@@ -122,8 +122,13 @@ void UserMinimizedChanged(Window* window, bool minimized);
 void UserActivated(Window* window, bool active);
 // The display shows each logical pixel of the window as scale × scale pixels.
 void UserScaleChanged(Window* window, int scale);
-// The display lost what it showed of this part of the client area.
+// The display lost what it showed of this part of the client area (an X
+// Expose): USER presents the pixels it kept there again and sends no
+// WM_PAINT, as Windows does since every top-level window keeps its pixels.
 void UserExposed(Window* window, const RECT& area);
+// The window system wants this part of the client area painted anew, as
+// InvalidateRect asks: it goes into the update region and a WM_PAINT follows.
+void UserInvalidated(Window* window, const RECT& area);
 void UserCloseRequested(Window* window);
 // The display went away: USER reports it and ends the process (exit code 1).
 [[noreturn]] void UserDisplayLost(const char* why);

@@ -318,9 +318,14 @@ void RunCommand(const ScriptCommand& c)
     case ScriptCommand::Up:
         Press(MainOrError(c), c.args[0], c.args[1], c.op == ScriptCommand::Down);
         break;
-    case ScriptCommand::Expose:
-        UserExposed(MainOrError(c)->window, RECT{c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]});
+    case ScriptCommand::Expose: {
+        // Uncovered, the part is lost and the program asked to paint it.
+        Window* main = MainOrError(c)->window;
+        RECT area = {c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]};
+        UserExposed(main, area);
+        UserInvalidated(main, area);
         break;
+    }
     case ScriptCommand::Close:
         UserCloseRequested(MainOrError(c)->window);
         break;

@@ -97,6 +97,13 @@ void OnButton(X11Window* bw, const XButtonEvent& e)
 void OnMap(X11Window* bw)
 {
     bw->viewable = true;
+    // Back from an icon: Windows repaints a restored window, though it kept
+    // the pixels.
+    if (bw->iconic) {
+        bw->iconic = false;
+        UserMinimizedChanged(bw->window, false);
+        Reported();
+    }
     // Without a window manager nobody gives a new window the keyboard, and
     // with the pointer elsewhere a dialog would never get its keys.
     if (X11HaveWindowManager()) return;
@@ -124,6 +131,12 @@ void Dispatch(XEvent& e)
         break;
     case UnmapNotify:
         bw->viewable = false;
+        // We did not withdraw it: a window manager made it an icon.
+        if (bw->mapRequested && !bw->iconic) {
+            bw->iconic = true;
+            UserMinimizedChanged(bw->window, true);
+            Reported();
+        }
         break;
     case PropertyNotify:
         if (e.xproperty.atom == x11.atoms.netWmState) {

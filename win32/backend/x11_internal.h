@@ -23,6 +23,7 @@ struct X11Window : BackendWindow {
     bool positioned;      // the layer chose the place, not the window manager
     bool mapRequested;
     bool viewable;
+    bool iconic;          // the window manager unmapped it, as it does to minimize
     bool maximized;       // as the display last had it
     bool maximizedToReport;  // changed by us, for USER at the next PollEvents
     int x, y, width, height;  // client area on the screen, as USER knows it
