@@ -107,6 +107,8 @@ open_exit_box() {
     expect_prop "$box" net_wm_window_type _NET_WM_WINDOW_TYPE_DIALOG
     expect_prop "$box" net_wm_state "*_NET_WM_STATE_MODAL*"
     expect_prop "$box" wm_class "busolka Busolka"
+    # A Yes/No box cannot be closed, so the window manager must not offer it.
+    expect_prop "$box" motif_functions move
     local mx my mw mh bx by bw bh
     read -r mx my mw mh < <(prop "$main" geometry)
     read -r bx by bw bh < <(prop "$box" geometry)
@@ -181,6 +183,8 @@ case_session() {
     expect_prop "$main" wm_protocols "*WM_DELETE_WINDOW*"
     expect_prop "$main" net_wm_window_type _NET_WM_WINDOW_TYPE_NORMAL
     expect_prop "$main" transient_for 0x0
+    # Windows' minimum tracking size, 136 x 39, less the sizing frame and caption.
+    expect_prop "$main" min_size "120 1"
 
     expect_same_picture ""
     # A bead on the top wire moves a group.

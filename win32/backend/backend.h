@@ -28,6 +28,7 @@ struct BackendWindowSpec {
     int width, height;   // client size
     int frame;           // thickness of the window frame on each side (0: none)
     int caption;         // height of the title bar below the top frame (0: none)
+    int minWidth, minHeight;  // the smallest client size the user may size it to (0: any)
     bool dialog;         // a transient, modal dialog of `owner`
     BackendWindow* owner;
 };
@@ -69,6 +70,10 @@ struct Backend {
     BackendWindow* (*CreateWindow)(Window* window, const BackendWindowSpec& spec);
     void (*DestroyWindow)(BackendWindow* bw);
     void (*SetTitle)(BackendWindow* bw, const char* titleUtf8);
+    // Whether the display offers the user to close the window (a title-bar
+    // close button, a window menu's Close). Windows start closable; called
+    // before the window is first shown.
+    void (*SetClosable)(BackendWindow* bw, bool closable);
     // Maps or unmaps; `maximized` asks the display to fill the screen.
     void (*Show)(BackendWindow* bw, bool visible, bool maximized);
     // USER moved or sized the window itself (not in answer to a report). The

@@ -25,6 +25,8 @@ struct HeadlessWindow : BackendWindow {
     int x, y, width, height;  // client area on the screen
     int frame, caption;
     bool dialog;
+    bool closable;
+    int minWidth, minHeight;
     bool visible, maximized;
     bool active;
     std::vector<uint32_t> pixels;  // the framebuffer USER draws into
@@ -140,6 +142,9 @@ BackendWindow* CreateWindow(Window* window, const BackendWindowSpec& spec)
     hw->frame = spec.frame;
     hw->caption = spec.caption;
     hw->dialog = spec.dialog;
+    hw->closable = true;
+    hw->minWidth = spec.minWidth;
+    hw->minHeight = spec.minHeight;
     state.windows.push_back(hw);
     return hw;
 }
@@ -154,6 +159,8 @@ void DestroyWindow(BackendWindow* bw)
 }
 
 void SetTitle(BackendWindow* bw, const char* titleUtf8) { Own(bw)->titleUtf8 = titleUtf8 ? titleUtf8 : ""; }
+
+void SetClosable(BackendWindow* bw, bool closable) { Own(bw)->closable = closable; }
 
 void Show(BackendWindow* bw, bool visible, bool maximized)
 {
@@ -388,6 +395,7 @@ extern const Backend HeadlessBackend = {
     .CreateWindow = CreateWindow,
     .DestroyWindow = DestroyWindow,
     .SetTitle = SetTitle,
+    .SetClosable = SetClosable,
     .Show = Show,
     .SetClientRect = SetClientRect,
     .CreateFramebuffer = CreateFramebuffer,

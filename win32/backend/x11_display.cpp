@@ -84,6 +84,7 @@ void InternAtoms()
     a.netWmWindowTypeDialog = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
     a.netWmWindowTypeNormal = Intern("_NET_WM_WINDOW_TYPE_NORMAL");
     a.netSupportingWmCheck = Intern("_NET_SUPPORTING_WM_CHECK");
+    a.motifWmHints = Intern("_MOTIF_WM_HINTS");
 }
 
 ConnectResult Connect()
@@ -219,6 +220,7 @@ extern const Backend X11Backend = {
     .CreateWindow = X11CreateWindow,
     .DestroyWindow = X11DestroyWindow,
     .SetTitle = X11SetTitle,
+    .SetClosable = X11SetClosable,
     .Show = X11Show,
     .SetClientRect = X11SetClientRect,
     .CreateFramebuffer = X11CreateFramebuffer,

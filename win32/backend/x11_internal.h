@@ -27,6 +27,7 @@ struct X11Window : BackendWindow {
     bool maximized;       // as the display last had it
     bool maximizedToReport;  // changed by us, for USER at the next PollEvents
     int x, y, width, height;  // client area on the screen, as USER knows it
+    int minWidth, minHeight;  // the smallest client size the user may size it to
     std::vector<RECT> exposed;  // Expose rectangles of the burst in progress
 
     XImage* image;
@@ -37,7 +38,7 @@ struct X11Window : BackendWindow {
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, utf8String, netWmName, netWmPid, netWmState, netWmStateModal,
         netWmStateMaxVert, netWmStateMaxHorz, netWmWindowType, netWmWindowTypeDialog, netWmWindowTypeNormal,
-        netSupportingWmCheck;
+        netSupportingWmCheck, motifWmHints;
 };
 
 struct X11State {
@@ -68,6 +69,7 @@ bool X11RequestFails(void (*request)(void* context), void* context);
 BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec);
 void X11DestroyWindow(BackendWindow* backendWindow);
 void X11SetTitle(BackendWindow* backendWindow, const char* titleUtf8);
+void X11SetClosable(BackendWindow* backendWindow, bool closable);
 void X11Show(BackendWindow* backendWindow, bool visible, bool maximized);
 void X11SetClientRect(BackendWindow* backendWindow, int x, int y, int width, int height);
 bool X11CreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb);

@@ -86,6 +86,10 @@ void SetSizeHints(X11Window* bw)
         hints->flags |= PMinSize | PMaxSize;
         hints->min_width = hints->max_width = width;
         hints->min_height = hints->max_height = height;
+    } else if (bw->minWidth > 0 || bw->minHeight > 0) {
+        hints->flags |= PMinSize;
+        hints->min_width = std::max(1, bw->minWidth);
+        hints->min_height = std::max(1, bw->minHeight);
     }
     XSetWMNormalHints(x11.display, bw->xwindow, hints);
     XFree(hints);
@@ -258,6 +262,8 @@ BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
     bw->y = y;
     bw->width = spec.width;
     bw->height = spec.height;
+    bw->minWidth = spec.minWidth;
+    bw->minHeight = spec.minHeight;
     x11.windows.push_back(bw);
 
     SetIdentity(w);
@@ -311,6 +317,23 @@ void X11SetTitle(BackendWindow* backendWindow, const char* titleUtf8)
         if (text.value) XFree(text.value);
         XChangeProperty(x11.display, bw->xwindow, XA_WM_NAME, x11.atoms.utf8String, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(title), static_cast<int>(strlen(title)));
+    }
+    XFlush(x11.display);
+}
+
+void X11SetClosable(BackendWindow* backendWindow, bool closable)
+{
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
+    if (!x11.display || !bw) return;
+    if (closable) {
+        XDeleteProperty(x11.display, bw->xwindow, x11.atoms.motifWmHints);
+    } else {
+        // Motif's flags, functions, decorations, input mode, status: only the
+        // functions are limited, to moving the window.
+        const long MwmHintsFunctions = 1, MwmFuncMove = 4;
+        long hints[5] = {MwmHintsFunctions, MwmFuncMove, 0, 0, 0};
+        XChangeProperty(x11.display, bw->xwindow, x11.atoms.motifWmHints, x11.atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(hints), 5);
     }
     XFlush(x11.display);
 }

@@ -10,6 +10,7 @@
 #include "trace.h"
 #include "theme/classic_colours.h"
 #include "user/controls.h"
+#include "user/display_window.h"
 #include "user/focus.h"
 #include "user/geometry.h"
 #include "user/input.h"
@@ -207,6 +208,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     Window* boxWindow = WindowFromHandle(box);
     if (!boxWindow) return 0;
     boxes[boxWindow] = &state;
+    // Windows disables the close button of a box with no way to cancel.
+    if (!state.cancelId) OfferClose(boxWindow, false);
     int bx = (clientWidth - buttonsWidth) / 2, by = Margin + textHeight + Margin;
     for (const BoxButton& b : state.choices) {
         HWND button = CreateWindowExA(0, "Button", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, bx, by, ButtonWidth,
