@@ -52,6 +52,28 @@ inline char32_t DecodeByte(const Codepage& page, unsigned char byte)
     return byte < 0x80 ? byte : page.high[byte - 0x80];
 }
 
+// The byte of a code point, or `missing` where the page has none.
+inline unsigned char EncodeByte(const Codepage& page, char32_t cp, unsigned char missing)
+{
+    if (cp < 0x80) return static_cast<unsigned char>(cp);
+    for (int i = 0; i < 128; ++i)
+        if (page.high[i] == cp) return static_cast<unsigned char>(0x80 + i);
+    return missing;
+}
+
+// Case in Windows-1251, for its Latin and Russian letters.
+inline unsigned char LowerCp1251(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return static_cast<unsigned char>(c + 0x20);
+    return c == 0xA8 ? 0xB8 : c;  // Ё
+}
+
+inline unsigned char UpperCp1251(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
+    return c == 0xB8 ? 0xA8 : c;  // ё
+}
+
 template <size_t Capacity>
 struct EncodedText {
     char bytes[Capacity];  // NUL-terminated

@@ -40,6 +40,8 @@ readonly QUESTION="      Закончить работу?"
 readonly BUTTON_IDS=(103 104 105)
 readonly CAPTIONS=("0" "О программе" "Информация")
 readonly IDYES=6 IDNO=7
+# The buttons of a Yes/No box, with their mnemonics, under a Russian locale.
+readonly YES_CAPTION="&Да" NO_CAPTION="&Нет"
 # No Mono or Gecko installer.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Code page 1251 for the ANSI texts of Windows programs; the locale itself
@@ -231,9 +233,12 @@ open_exit_box() {
     got=$(awk '$1 == "child" && $3 == "Static" && $8 == 1 && $9 != "-" { $1 = $2 = $3 = $4 = $5 = $6 = $7 = $8 = ""; print }' \
         "$out/probe_box.txt" | xargs)
     [[ $got == "$want" ]] || fail "the Exit box asks '$got', expected '$want': $(cat "$out/probe_box.txt")"
-    local id
+    # Wine's Russian stock texts: the locale's language, not the program's.
+    local id caption
     for id in $IDYES $IDNO; do
-        [[ $(probe_child box "$id") == Button* ]] || fail "the Exit box has no button $id: $(cat "$out/probe_box.txt")"
+        [[ $id == "$IDYES" ]] && caption=$YES_CAPTION || caption=$NO_CAPTION
+        [[ $(probe_child box "$id") == Button*" $(cp1251_hex "$caption")" ]] ||
+            fail "the Exit box has no button $id reading '$caption': $(cat "$out/probe_box.txt")"
     done
     [[ $1 == alt+F4 ]] && steps+="key alt+F4"$'\n' || steps+="close"$'\n'
 }

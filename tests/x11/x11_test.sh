@@ -3,7 +3,7 @@
 #
 #   x11_test.sh --program P --grab G --wm W --out DIR CASE [OPTIONS]
 #
-#   session [--answer click|key|no-then-yes] [--xvfb ARG]... [--wrap CMD]... [--window-manager]
+#   session [--answer click|key|russian-key|no-then-yes] [--xvfb ARG]... [--wrap CMD]... [--window-manager]
 #       clicks and sizes the window, comparing the drawing area with the
 #       headless backend's picture after each step, then closes the window
 #       and answers the Exit box; the program must exit 0
@@ -47,9 +47,10 @@ trap 'exit 130' INT TERM HUP
 # shellcheck source=../support/xvfb.sh
 source "$(dirname "$0")/../support/xvfb.sh"
 
-# The program with the default backend; extra words run before it (a wrapper).
+# The program with the default backend, in English (the Exit box answers
+# to y); extra words run before it (a wrapper).
 start_program() {
-    env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT "$@" "$program" >"$out/program.log" 2>&1 &
+    env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT LC_ALL=C.UTF-8 "$@" "$program" >"$out/program.log" 2>&1 &
     prog_pid=$!
 }
 
@@ -165,12 +166,14 @@ case_session() {
         *) fail "unknown option $1" ;;
         esac
     done
-    if [[ ${#wrap[@]} -gt 0 ]] && ! "${wrap[@]}" true 2>/dev/null; then
+    if [[ ${#wrap[@]} -gt 0 ]] && ! env "${wrap[@]}" true 2>/dev/null; then
         echo "skipped: '${wrap[*]}' is not permitted here"
         exit 77
     fi
     start_xvfb "${xvfb_args[@]}"
     [[ -n $with_wm ]] && start_window_manager
+    # Russian stock texts answer to the letters of their captions.
+    [[ $answer == russian-key ]] && wrap=(LC_ALL=ru_RU.UTF-8 "${wrap[@]}")
     start_program "${wrap[@]}"
     find_main_window
     W0=$W H0=$H
@@ -218,6 +221,8 @@ case_session() {
     fi
     if [[ $answer == key ]]; then
         xdotool key y || fail "xdotool cannot type"
+    elif [[ $answer == russian-key ]]; then
+        xdotool key Cyrillic_de || fail "xdotool cannot type"
     else
         click "$box" $(box_button "$box" 0)
     fi

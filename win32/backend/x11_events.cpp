@@ -77,6 +77,16 @@ void OnKey(X11Window* bw, XKeyEvent e)
     const char* name = sym == NoSymbol ? nullptr : XKeysymToString(sym);
     unsigned vk = 0, ch = 0;
     if (!name || !VirtualKeyOfName(name, &vk, &ch)) return;
+    // What it types comes from the layout in use: with a Russian group the
+    // key that is L types Д.
+    KeySym typed = NoSymbol;
+    unsigned int consumed = 0;
+    unsigned typedVk, typedCh = 0;
+    if (XkbLookupKeySym(x11.display, static_cast<KeyCode>(e.keycode), e.state & ~(ShiftMask | LockMask), &consumed, &typed) &&
+        typed != NoSymbol && typed != sym) {
+        const char* typedName = XKeysymToString(typed);
+        if (typedName && VirtualKeyOfName(typedName, &typedVk, &typedCh) && typedCh) ch = typedCh;
+    }
     UserKey(bw->window, vk, ch, e.type == KeyPress, (e.state & Mod1Mask) != 0, (e.state & ShiftMask) != 0);
     Reported();
 }

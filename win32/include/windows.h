@@ -286,6 +286,13 @@ typedef struct tagBITMAPINFO {
 #define VK_DOWN 0x28
 #define VK_F4 0x73
 #define VK_F10 0x79
+#define VK_OEM_1 0xBA
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
 
 /* System metrics */
 #define SM_CXSCREEN 0
