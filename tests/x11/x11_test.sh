@@ -10,6 +10,10 @@
 #   page-kept [--window-manager]
 #       opens a page, covers the window and answers No to the Exit box over
 #       it: the page must stay as it was, since nothing asked for a repaint
+#   scaled
+#       the desktop's scale is 2: the window is twice the size of the
+#       program's, and shows the headless picture enlarged 2x, clicks
+#       included
 #   display-lost [--dialog]
 #       kills the X server under the running program; it must exit 1 at once
 #   no-display unset|DISPLAY
@@ -31,7 +35,7 @@ shift
 rm -rf "$out" && mkdir -p "$out" || exit 2
 
 # The window must lie wholly on the screen for its pixels to be read back.
-readonly SCREEN=1024x768
+SCREEN=1024x768
 xvfb_pid= prog_pid= wm_pid=
 
 # Asked to stop, Xvfb removes its lock file and socket; the test's own
@@ -248,6 +252,32 @@ case_page_kept() {
     expect_same_picture ""
 }
 
+case_scaled() {
+    SCREEN=1600x1400
+    start_xvfb
+    start_program BUSOLKA_SCALE=2
+    find_main_window
+    W0=$(( W / 2 )) H0=$(( H / 2 ))
+    # The program's window keeps its size in its own pixels.
+    [[ "$W0 $H0" == "424 561" ]] || fail "the X window is ${W}x$H, expected twice 424x561"
+    expect_scaled() {
+        steps+="$1"$'\n'
+        local expected=$out/expected_$step.png
+        printf 'resize %s %s\n%sshot %s\nquit 0\n' "$W0" "$H0" "$steps" "$expected" >"$out/headless_$step.script"
+        BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_$step.script timeout 20 "$program" \
+            >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
+        "$grab" "$main" "$out/actual_$step.png" --expect "$expected" --scale 2 --diff "$out/diff_$step.png" --wait 5 ||
+            fail "after '$1' the X window does not show the headless picture $expected enlarged 2x"
+        step=$(( step + 1 ))
+    }
+    expect_scaled ""
+    # A click lands on the logical point under the pointer.
+    click "$main" 601 265
+    expect_scaled "click 300 132"
+    "$wm" cover "$main" || fail "cannot cover the window"
+    expect_scaled ""
+}
+
 case_display_lost() {
     start_xvfb
     start_program
@@ -287,6 +317,7 @@ case_no_display() {
 case $test_case in
 session) case_session "$@" ;;
 page-kept) case_page_kept "$@" ;;
+scaled) case_scaled "$@" ;;
 display-lost) case_display_lost "$@" ;;
 no-display) case_no_display "$@" ;;
 *) fail "unknown case $test_case" ;;

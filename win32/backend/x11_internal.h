@@ -8,6 +8,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #undef Window
@@ -30,7 +31,9 @@ struct X11Window : BackendWindow {
     int minWidth, minHeight;  // the smallest client size the user may size it to
     std::vector<RECT> exposed;  // Expose rectangles of the burst in progress
 
-    XImage* image;
+    XImage* image;        // display pixels: the framebuffer enlarged x11.scale times
+    std::vector<uint32_t> logical;  // the framebuffer USER draws into, when scaled
+    int fbWidth, fbHeight;          // its logical size
     XShmSegmentInfo shm;
     bool shared;          // image is in MIT-SHM memory
 };
@@ -53,11 +56,15 @@ struct X11State {
     std::vector<X11Window*> windows;
     unsigned delivered;   // reports made to USER, so WaitEvents knows it did something
     bool lost;            // the connection went; nothing may be sent on it
+    int scale;            // display pixels per logical pixel, in each direction
 };
 
 extern X11State x11;
 
 X11Window* X11FindWindow(XWindow xwindow);
+// A display coordinate in logical pixels (rounded down) and back.
+int X11Logical(int displayPixels);
+inline int X11Display(int logicalPixels) { return logicalPixels * (x11.scale > 1 ? x11.scale : 1); }
 // An EWMH window manager runs (it keeps _NET_SUPPORTING_WM_CHECK on the root).
 bool X11HaveWindowManager();
 // Runs `request` and reports whether the server answered it with an error,
