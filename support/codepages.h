@@ -47,7 +47,7 @@ constexpr Codepage Cp866 = {{
         0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 }};
 
-inline char32_t DecodeByte(const Codepage& page, unsigned char byte)
+constexpr char32_t DecodeByte(const Codepage& page, unsigned char byte)
 {
     return byte < 0x80 ? byte : page.high[byte - 0x80];
 }
@@ -132,4 +132,21 @@ template <size_t N>
 constexpr EncodedText<N> EncodeText(const Codepage& page, const char (&utf8)[N])
 {
     return EncodeText<N, N>(page, utf8);
+}
+
+// Text of a code page in UTF-16 (all our pages lie in the BMP).
+template <typename Char, size_t Capacity>
+struct WideText {
+    Char chars[Capacity];  // NUL-terminated
+    constexpr const Char* c_str() const { return chars; }
+};
+
+template <typename Char, size_t Capacity>
+constexpr WideText<Char, Capacity> DecodeText(const Codepage& page, const EncodedText<Capacity>& text)
+{
+    WideText<Char, Capacity> out{};
+    for (size_t i = 0; i < text.length; ++i)
+        out.chars[i] = static_cast<Char>(DecodeByte(page, static_cast<unsigned char>(text.bytes[i])));
+    out.chars[text.length] = 0;
+    return out;
 }

@@ -4,7 +4,7 @@
 # window must equal, pixel for pixel, our build's headless screenshot at the
 # same client size after the same steps.
 #
-#   wine_test.sh --exe EXE --probe PROBE.exe --program P --grab G --wm W --picture T --out DIR CASE
+#   wine_test.sh --exe EXE --probe PROBE.exe --program P --grab G --wm W --picture T --out DIR [--locale L] CASE
 #
 #   session       title, captions, clicks, pages, "0", resizes; Alt+F4 and
 #                 No, then the close request and Yes: exit code 0
@@ -18,9 +18,10 @@
 # server this test has to itself (RESOURCE_LOCK).
 set -u
 
-exe='' probe='' program='' grab='' wm='' picture='' out=''
+exe='' probe='' program='' grab='' wm='' picture='' out='' locale=ru_RU.UTF-8
 while [[ $# -gt 0 ]]; do
     case $1 in
+    --locale) locale=$2; shift 2 ;;
     --exe) exe=$2; shift 2 ;;
     --probe) probe=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
@@ -40,13 +41,14 @@ readonly QUESTION="      Закончить работу?"
 readonly BUTTON_IDS=(103 104 105)
 readonly CAPTIONS=("0" "О программе" "Информация")
 readonly IDYES=6 IDNO=7
-# The buttons of a Yes/No box, with their mnemonics, under a Russian locale.
-readonly YES_CAPTION="&Да" NO_CAPTION="&Нет"
+# The buttons of a Yes/No box, with their mnemonics, in the locale's language.
+if [[ $locale == ru* ]]; then YES_CAPTION="&Да" NO_CAPTION="&Нет"; else YES_CAPTION="&Yes" NO_CAPTION="&No"; fi
+readonly YES_CAPTION NO_CAPTION
 # No Mono or Gecko installer.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Code page 1251 for the ANSI texts of Windows programs; the locale itself
-# need not exist.
-wine=(env LC_ALL=ru_RU.UTF-8 wine)
+# The locale chooses the ANSI code page of Windows programs: 1251 for the
+# Russian default, 1252 for English. The locale itself need not exist.
+wine=(env LC_ALL="$locale" wine)
 
 xvfb_pid='' prog_pid=''
 
