@@ -24,9 +24,9 @@ int ReadStartupShowCommand()
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 }
 
-HWND CreateButton(const char* caption, int id, int x)
+HWND CreateButton(const WCHAR* caption, int id, int x)
 {
-    return CreateWindowExA(0, ButtonClassName.c_str(), caption, WS_CHILD | WS_VISIBLE, x, 0, ButtonWidth,
+    return CreateWindowExW(0, Wide(ButtonClassName).c_str(), caption, WS_CHILD | WS_VISIBLE, x, 0, ButtonWidth,
                            ButtonBarHeight, mainWindow, (HMENU)(INT_PTR)id, GetModuleHandleA(NULL), NULL);
 }
 
@@ -84,7 +84,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnPaint(window);
         break;
     case WM_CLOSE:
-        if (MessageBoxA(mainWindow, CloseQuestion.c_str(), CloseCaption.c_str(), MB_YESNO) != IDNO) PostQuitMessage(0);
+        if (MessageBoxW(mainWindow, Wide(CloseQuestion).c_str(), Wide(CloseCaption).c_str(), MB_YESNO) != IDNO) PostQuitMessage(0);
         return 0;
     case WM_COMMAND:
         OnCommand(window, wParam);
@@ -94,12 +94,12 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         DrawingSequence(window, RedrawAbacus);
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 HWND CreateMainWindow()
 {
-    WNDCLASSA windowClass;
+    WNDCLASSW windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = MainWndProc;
     windowClass.cbClsExtra = 0;
@@ -109,16 +109,17 @@ HWND CreateMainWindow()
     windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
     windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     windowClass.lpszMenuName = NULL;
-    windowClass.lpszClassName = WindowClassName.c_str();
-    if (!RegisterClassA(&windowClass)) ExitProcess(255);
+    constexpr auto className = Wide(WindowClassName);
+    windowClass.lpszClassName = className.c_str();
+    if (!RegisterClassW(&windowClass)) ExitProcess(255);
 
-    mainWindow = CreateWindowExA(0, WindowClassName.c_str(), MainWindowTitle.c_str(), WS_OVERLAPPEDWINDOW | WS_MAXIMIZE,
+    mainWindow = CreateWindowExW(0, className.c_str(), Wide(MainWindowTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_MAXIMIZE,
                                  CW_USEDEFAULT, CW_USEDEFAULT, MainWindowWidth, MainWindowHeight, NULL, NULL,
                                  GetModuleHandleA(NULL), NULL);
     CreatePensAndBrushes();
-    buttons[0] = CreateButton(ResetCaption.c_str(), ID_RESET, 0);
-    buttons[1] = CreateButton(AboutCaption.c_str(), ID_ABOUT, ButtonWidth);
-    buttons[2] = CreateButton(InfoCaption.c_str(), ID_INFO, 2 * ButtonWidth);
+    buttons[0] = CreateButton(Wide(ResetCaption).c_str(), ID_RESET, 0);
+    buttons[1] = CreateButton(Wide(AboutCaption).c_str(), ID_ABOUT, ButtonWidth);
+    buttons[2] = CreateButton(Wide(InfoCaption).c_str(), ID_INFO, 2 * ButtonWidth);
     ShowWindow(mainWindow, ReadStartupShowCommand());
     UpdateWindow(mainWindow);
     return mainWindow;

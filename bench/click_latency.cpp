@@ -3,7 +3,10 @@
 // from just before the press to the moment the program's present has reached
 // the X server (its BUSOLKA_PRESENT_LOG line, written after XSync).
 //
-//   click_latency --program P [--clicks N] [--screen WxH] [--xvfb ARG]... [--keep DIR]
+// With --scale N the program runs at that display scale (BUSOLKA_SCALE):
+// it lays out a client area N times smaller, which the display enlarges.
+//
+//   click_latency --program P [--clicks N] [--screen WxH] [--scale N] [--xvfb ARG]... [--keep DIR]
 //
 // Prints one line: the clicks, how they were made, whether the program
 // presented through MIT-SHM, the median, 99th percentile and slowest time,
@@ -31,6 +34,7 @@ struct Options {
     std::string program;
     int clicks = 500;
     int width = 1920, height = 1080;
+    int scale = 1;
     std::vector<std::string> xvfb;
     std::string keep;
 };
@@ -81,12 +85,12 @@ bool WaitSettled(PresentLog& log, int width, int height)
 // Click k presses on wire k % 9 + 1: at the boundary after two beads when
 // the wire holds seven on the left, else at the boundary that leaves seven
 // there (five places of gap further right), so every press moves beads.
-bool Click(Display* display, Mouse& mouse, Window window, const Wires& wires, PresentLog& log, int k,
+bool Click(Display* display, Mouse& mouse, Window window, const Wires& wires, int scale, PresentLog& log, int k,
            std::vector<int>& held, Run& run)
 {
     int wire = k % 9 + 1;
     int place = held[wire] == 7 ? 2 : 12;
-    mouse.MoveTo(window, wires.X(place), wires.Y(wire));
+    mouse.MoveTo(window, wires.X(place) * scale, wires.Y(wire) * scale);
     XSync(display, False);
     SleepNs(Second / 1000);
     run.stray += static_cast<int>(log.Drain().size());
@@ -117,15 +121,15 @@ int ClickOn(const Options& o, Display* display, Window window, PresentLog& log)
     if (!WaitSettled(log, o.width, o.height))
         return Fail("the program never presented at " + std::to_string(o.width) + "x" + std::to_string(o.height));
     Mouse mouse(display);
-    Wires wires(o.width, o.height);
+    Wires wires(o.width / o.scale, o.height / o.scale);
     std::vector<int> held(10, 0);
     Run run;
     for (int k = 0; k < o.clicks; ++k)
-        if (!Click(display, mouse, window, wires, log, k, held, run))
+        if (!Click(display, mouse, window, wires, o.scale, log, k, held, run))
             return Fail("click " + std::to_string(k + 1) + " brought no present within 2 s");
-    printf("click screen %dx%d clicks %d input %s shm %d median_us %.0f p99_us %.0f max_us %.0f min_us %.0f "
+    printf("click screen %dx%d scale %d clicks %d input %s shm %d median_us %.0f p99_us %.0f max_us %.0f min_us %.0f "
            "rects_median %.0f pixels_median %.0f stray %d\n",
-           o.width, o.height, o.clicks, mouse.how(), run.shm ? 1 : 0, Median(run.latencyUs),
+           o.width, o.height, o.scale, o.clicks, mouse.how(), run.shm ? 1 : 0, Median(run.latencyUs),
            Percentile(run.latencyUs, 99), Percentile(run.latencyUs, 100), Percentile(run.latencyUs, 0),
            Median(run.rects), Median(run.pixels), run.stray);
     return 0;
@@ -137,7 +141,8 @@ int Measure(const Options& o, const XServer& server, const std::string& dir)
     if (!log.Open(dir + "/present.log")) return Fail("cannot make " + dir + "/present.log");
     Launch launch;
     launch.argv = {o.program};
-    launch.set = {"DISPLAY=" + server.display, "BUSOLKA_PRESENT_LOG=" + log.path()};
+    launch.set = {"DISPLAY=" + server.display, "BUSOLKA_PRESENT_LOG=" + log.path(),
+                  "BUSOLKA_SCALE=" + std::to_string(o.scale)};
     launch.unset = {"BUSOLKA_BACKEND", "BUSOLKA_SCRIPT", "WAYLAND_DISPLAY"};
     launch.output = dir + "/program.log";
     pid_t pid = Spawn(launch);
@@ -152,7 +157,7 @@ int Measure(const Options& o, const XServer& server, const std::string& dir)
 
 int Usage()
 {
-    fprintf(stderr, "usage: click_latency --program P [--clicks N] [--screen WxH] [--xvfb ARG]... [--keep DIR]\n");
+    fprintf(stderr, "usage: click_latency --program P [--clicks N] [--screen WxH] [--scale N] [--xvfb ARG]... [--keep DIR]\n");
     return 2;
 }
 
@@ -168,7 +173,10 @@ int main(int argc, char** argv)
             o.program = argv[++i];
         else if (a == "--clicks" && more)
             o.clicks = atoi(argv[++i]);
-        else if (a == "--screen" && more) {
+        else if (a == "--scale" && more) {
+            o.scale = atoi(argv[++i]);
+            if (o.scale < 1) return Usage();
+        } else if (a == "--screen" && more) {
             if (sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2) return Usage();
         } else if (a == "--xvfb" && more)
             o.xvfb.push_back(argv[++i]);

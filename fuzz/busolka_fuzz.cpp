@@ -541,6 +541,7 @@ bool Step(Reader& in, int line)
         int w = Extent(in, c.right), h = Extent(in, c.bottom);
         Log("expose %d %d %d %d", x, y, w, h);
         UserExposed(mainWindow, RECT{x, y, x + w, y + h});
+        UserInvalidated(mainWindow, RECT{x, y, x + w, y + h});
         break;
     }
     case 7:

@@ -118,6 +118,9 @@ measure() {
   done
   step "click to screen under Xvfb"
   "$bench/click_latency" --program "$build/busolka" --clicks 500 --screen 1920x1080 >"$out/click.txt"
+  # The same logical window, shown at display scale 2, and drawn at 3840x2160 itself.
+  "$bench/click_latency" --program "$build/busolka" --clicks 300 --screen 3840x2160 --scale 2 >"$out/click_scaled.txt"
+  "$bench/click_latency" --program "$build/busolka" --clicks 300 --screen 3840x2160 --scale 1 >"$out/click_4k.txt"
   step "start-up"
   "$bench/startup_time" --mode headless --program "$build/busolka" --runs 20 >"$out/startup.txt"
   "$bench/startup_time" --mode x11 --detect present --program "$build/busolka" --runs 20 >>"$out/startup.txt"
@@ -146,7 +149,8 @@ if [[ -f $out/perf.redraw ]]; then profiles=1; fi
 gb() { awk -v n="$1" -v a="$2" -v k="$3" '$1 == n && $2 == a { for (i = 3; i < NF; i += 2) if ($i == k) print $(i + 1) }' "$out/gbench.txt"; }
 timing() { awk -v n="$2" -v k="$3" '$1 == "case" && $2 == n { for (i = 3; i < NF; i += 2) if ($i == k) print $(i + 1) }' "$1"; }
 line_field() { awk -v m="$2" -v d="$3" -v k="$4" '$3 == m && $5 == d { for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$1"; }
-click() { awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$out/click.txt"; }
+click() { awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "${2:-$out/click.txt}"; }
+click_ms() { calc "%.2f" "$(click "$1" "$2") / 1000"; }
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 verdict() { if awk "BEGIN { exit !($1) }"; then echo met; else echo "**missed**"; fi; }
 
@@ -266,6 +270,19 @@ details() {
   echo "|---:|---:|---:|---:|---:|---:|"
   echo "| $click_median ms | $click_p99 ms | $(calc "%.2f" "$(click max_us) / 1000") ms |" \
        "$(calc "%.2f" "$(click min_us) / 1000") ms | $(click rects_median) | $(click pixels_median) |"
+  echo
+  echo "### At display scale 2"
+  echo
+  echo "Xvfb at 3840×2160. At scale 2 the program draws its 1920×1080 logical window and the x11 backend"
+  echo "enlarges each present 2× by nearest neighbour; at scale 1 it draws all 3840×2160 pixels itself."
+  echo
+  echo "| Window | Median | 99th percentile | Pixels a present (X image) |"
+  echo "|---|---:|---:|---:|"
+  echo "| 1920×1080 at scale 1 (above) | $click_median ms | $click_p99 ms | $(click pixels_median) |"
+  echo "| 1920×1080 shown at scale 2 | $(click_ms median_us "$out/click_scaled.txt") ms | $(click_ms p99_us "$out/click_scaled.txt") ms |" \
+       "$(click pixels_median "$out/click_scaled.txt") |"
+  echo "| 3840×2160 at scale 1 | $(click_ms median_us "$out/click_4k.txt") ms | $(click_ms p99_us "$out/click_4k.txt") ms |" \
+       "$(click pixels_median "$out/click_4k.txt") |"
   echo
   echo "## Start-up"
   echo

@@ -47,9 +47,31 @@ constexpr Codepage Cp866 = {{
         0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 }};
 
-inline char32_t DecodeByte(const Codepage& page, unsigned char byte)
+constexpr char32_t DecodeByte(const Codepage& page, unsigned char byte)
 {
     return byte < 0x80 ? byte : page.high[byte - 0x80];
+}
+
+// The byte of a code point, or `missing` where the page has none.
+inline unsigned char EncodeByte(const Codepage& page, char32_t cp, unsigned char missing)
+{
+    if (cp < 0x80) return static_cast<unsigned char>(cp);
+    for (int i = 0; i < 128; ++i)
+        if (page.high[i] == cp) return static_cast<unsigned char>(0x80 + i);
+    return missing;
+}
+
+// Case in Windows-1251, for its Latin and Russian letters.
+inline unsigned char LowerCp1251(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return static_cast<unsigned char>(c + 0x20);
+    return c == 0xA8 ? 0xB8 : c;  // Ё
+}
+
+inline unsigned char UpperCp1251(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
+    return c == 0xB8 ? 0xA8 : c;  // ё
 }
 
 template <size_t Capacity>
@@ -110,4 +132,21 @@ template <size_t N>
 constexpr EncodedText<N> EncodeText(const Codepage& page, const char (&utf8)[N])
 {
     return EncodeText<N, N>(page, utf8);
+}
+
+// Text of a code page in UTF-16 (all our pages lie in the BMP).
+template <typename Char, size_t Capacity>
+struct WideText {
+    Char chars[Capacity];  // NUL-terminated
+    constexpr const Char* c_str() const { return chars; }
+};
+
+template <typename Char, size_t Capacity>
+constexpr WideText<Char, Capacity> DecodeText(const Codepage& page, const EncodedText<Capacity>& text)
+{
+    WideText<Char, Capacity> out{};
+    for (size_t i = 0; i < text.length; ++i)
+        out.chars[i] = static_cast<Char>(DecodeByte(page, static_cast<unsigned char>(text.bytes[i])));
+    out.chars[text.length] = 0;
+    return out;
 }

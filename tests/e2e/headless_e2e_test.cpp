@@ -163,6 +163,35 @@ TEST_F(HeadlessE2E, ClosingAsksFirst)
     EXPECT_NE(access(Path("never.png").c_str(), F_OK), 0);
 }
 
+// The box's buttons speak the locale's language, and their mnemonics follow:
+// Д and Н in Russian, Y and N otherwise.
+TEST_F(HeadlessE2E, TheExitBoxAnswersInTheLocalesLanguage)
+{
+    const struct {
+        const char* locale;  // LC_ALL
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"ru_RU.UTF-8", "close\nkey Cyrillic_de\n", 0},           // Да
+        {"ru_RU.UTF-8", "close\nkey Cyrillic_EN\nquit 7\n", 7},   // Нет, with Shift's letter
+        {"ru_RU.UTF-8", "close\nkey y\nkey n\nanswer no\nquit 8\n", 8},  // not the English keys
+        {"ru", "close\nkey Cyrillic_de\n", 0},
+        {"en_US.UTF-8", "close\nkey Cyrillic_de\nkey n\nquit 9\n", 9},  // д is nothing, n is No
+        {"C", "close\nkey y\n", 0},
+    };
+    const char* saved = getenv("LC_ALL");
+    std::string kept = saved ? saved : "";
+    for (const auto& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        HeadlessRun r = RunProgram(c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.locale << ": " << c.script << r.errors;
+    }
+    if (saved)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
 TEST_F(HeadlessE2E, ExitCodes)
 {
     const struct {

@@ -1,7 +1,9 @@
 // USER behaviour of the layer that a Windows program can observe.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "backend/backend.h"
@@ -141,6 +143,68 @@ TEST_F(UserLayerTest, RedrawStylesInvalidateTheWholeClientOnResize)
         EXPECT_EQ(u.top, c.expected.top);
         EXPECT_EQ(u.right, c.expected.right);
         EXPECT_EQ(u.bottom, c.expected.bottom);
+    }
+}
+
+// The display keeps every top-level window's pixels: only what the program
+// or the window system invalidates is painted again.
+TEST_F(UserLayerTest, LostPixelsComeBackWithoutAPaint)
+{
+    const struct {
+        const char* what;
+        void (*report)(Window*, const RECT&);
+        int paints;
+    } cases[] = {
+        {"exposed", UserExposed, 0},
+        {"invalidated", UserInvalidated, 1},
+    };
+    for (const auto& c : cases) {
+        HWND w = Create(CS_HREDRAW | CS_VREDRAW, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        DrainMessages();
+        seen.clear();
+        c.report(WindowFromHandle(w), RECT{10, 10, 60, 40});
+        DrainMessages();
+        EXPECT_EQ(Count(w, WM_PAINT), c.paints) << c.what;
+    }
+}
+
+TEST_F(UserLayerTest, AMessageBoxGoingAwayInvalidatesNothing)
+{
+    HWND owner = Create(CS_HREDRAW | CS_VREDRAW, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    DrainMessages();
+    seen.clear();
+    UserKey(nullptr, 'N', 'n', true, false, false);
+    UserKey(nullptr, 'N', 'n', false, false, false);
+    EXPECT_EQ(MessageBoxA(owner, "Text", "Caption", MB_YESNO), IDNO);
+    DrainMessages();
+    EXPECT_EQ(Count(owner, WM_PAINT), 0);
+}
+
+// The wide entry points hand their texts on in Windows-1251, the layer's
+// ANSI code page, so the ANSI functions read back the same bytes.
+TEST_F(UserLayerTest, WideTextsReadBackInTheAnsiCodePage)
+{
+    const struct {
+        const char16_t* title;
+        const char* ansi;
+    } cases[] = {
+        {u"\u0411\u0443\u0441", "\xC1\xF3\xF1"},  // Бус
+        {u"A\u20AC", "A\x88"},                    // the euro sign has a byte
+        {u"\u4E2D!", "?!"},                        // what the page lacks
+        {u"", ""},
+    };
+    for (const auto& c : cases) {
+        HWND w = CreateWindowExW(0, u"Button", c.title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+        created.push_back(w);
+        char ansi[64] = "";
+        GetWindowTextA(w, ansi, sizeof ansi);
+        EXPECT_STREQ(ansi, c.ansi);
+        char16_t wide[64] = u"";
+        LRESULT n = DefWindowProcW(w, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(wide));
+        EXPECT_EQ(n, static_cast<LRESULT>(strlen(c.ansi)));
+        if (c.ansi[0] != '?') {
+            EXPECT_EQ(std::u16string(wide), std::u16string(c.title));
+        }
     }
 }
 

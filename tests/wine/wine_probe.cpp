@@ -26,10 +26,19 @@ std::string Hex(const char* text)
     return s.empty() ? "-" : s;
 }
 
+// In code page 1251: as the ANSI functions read it where that is the
+// system's code page, else converted from the window's UTF-16 text, so that
+// one expectation holds in every locale.
 std::string TextOf(HWND window)
 {
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
+    char text[1024] = "";
+    if (GetACP() == 1251) {
+        GetWindowTextA(window, text, sizeof text);
+    } else {
+        WCHAR wide[512] = L"";
+        GetWindowTextW(window, wide, 512);
+        WideCharToMultiByte(1251, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    }
     return Hex(text);
 }
 

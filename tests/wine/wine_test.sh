@@ -4,21 +4,24 @@
 # window must equal, pixel for pixel, our build's headless screenshot at the
 # same client size after the same steps.
 #
-#   wine_test.sh --exe EXE --probe PROBE.exe --program P --grab G --wm W --picture T --out DIR CASE
+#   wine_test.sh --exe EXE --probe PROBE.exe --program P --grab G --wm W --picture T --out DIR [--locale L] CASE
 #
 #   session       title, captions, clicks, pages, "0", resizes; Alt+F4 and
 #                 No, then the close request and Yes: exit code 0
 #   close-first   the close request and No, then Alt+F4 and Yes
 #   close-keys    the Exit box answered from the keyboard: Tab Return is No,
 #                 Return is Yes
+#   page-kept     a page stays as it was when the window is covered and
+#                 uncovered, and when the Exit box over it is answered No
 #
 # WINEPREFIX comes from ctest: one prefix, made once per run, whose wine
 # server this test has to itself (RESOURCE_LOCK).
 set -u
 
-exe='' probe='' program='' grab='' wm='' picture='' out=''
+exe='' probe='' program='' grab='' wm='' picture='' out='' locale=ru_RU.UTF-8
 while [[ $# -gt 0 ]]; do
     case $1 in
+    --locale) locale=$2; shift 2 ;;
     --exe) exe=$2; shift 2 ;;
     --probe) probe=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
@@ -38,11 +41,14 @@ readonly QUESTION="      Закончить работу?"
 readonly BUTTON_IDS=(103 104 105)
 readonly CAPTIONS=("0" "О программе" "Информация")
 readonly IDYES=6 IDNO=7
+# The buttons of a Yes/No box, with their mnemonics, in the locale's language.
+if [[ $locale == ru* ]]; then YES_CAPTION="&Да" NO_CAPTION="&Нет"; else YES_CAPTION="&Yes" NO_CAPTION="&No"; fi
+readonly YES_CAPTION NO_CAPTION
 # No Mono or Gecko installer.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Code page 1251 for the ANSI texts of Windows programs; the locale itself
-# need not exist.
-wine=(env LC_ALL=ru_RU.UTF-8 wine)
+# The locale chooses the ANSI code page of Windows programs: 1251 for the
+# Russian default, 1252 for English. The locale itself need not exist.
+wine=(env LC_ALL="$locale" wine)
 
 xvfb_pid='' prog_pid=''
 
@@ -229,9 +235,12 @@ open_exit_box() {
     got=$(awk '$1 == "child" && $3 == "Static" && $8 == 1 && $9 != "-" { $1 = $2 = $3 = $4 = $5 = $6 = $7 = $8 = ""; print }' \
         "$out/probe_box.txt" | xargs)
     [[ $got == "$want" ]] || fail "the Exit box asks '$got', expected '$want': $(cat "$out/probe_box.txt")"
-    local id
+    # Wine's Russian stock texts: the locale's language, not the program's.
+    local id caption
     for id in $IDYES $IDNO; do
-        [[ $(probe_child box "$id") == Button* ]] || fail "the Exit box has no button $id: $(cat "$out/probe_box.txt")"
+        [[ $id == "$IDYES" ]] && caption=$YES_CAPTION || caption=$NO_CAPTION
+        [[ $(probe_child box "$id") == Button*" $(cp1251_hex "$caption")" ]] ||
+            fail "the Exit box has no button $id reading '$caption': $(cat "$out/probe_box.txt")"
     done
     [[ $1 == alt+F4 ]] && steps+="key alt+F4"$'\n' || steps+="close"$'\n'
 }
@@ -328,8 +337,22 @@ case_close_keys() {
     answer_yes keys-yes
 }
 
+case_page_kept() {
+    start
+    click "$(button_point 1)"
+    expect_state about
+    local page=$expected
+    "$wm" cover "$main" || fail "cannot cover the window"
+    compare_with uncovered "$page"
+    open_exit_box request
+    answer_no no
+    open_exit_box alt+F4
+    answer_yes yes
+}
+
 case $test_case in
 session) case_session ;;
+page-kept) case_page_kept ;;
 close-first) case_close_first ;;
 close-keys) case_close_keys ;;
 *) fail "unknown case $test_case" ;;

@@ -2,9 +2,10 @@
 // area of them) as PNG. With --expect, a picture of the whole window, it
 // grabs again until the area equals the same area of the reference, for a
 // program that may not have shown its last drawing yet; if the wait runs out
-// it writes the grab and a diff beside the reference.
+// it writes the grab and a diff beside the reference. With --scale N the
+// reference is first enlarged N times by nearest neighbour.
 //
-//   x11_grab WINDOW OUT.png [--area X Y W H] [--expect REF.png --diff DIFF.png [--wait SECONDS]]
+//   x11_grab WINDOW OUT.png [--area X Y W H] [--expect REF.png --diff DIFF.png [--wait SECONDS] [--scale N]]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -27,6 +28,7 @@ struct Options {
     std::string out, expect, diff;
     int x = 0, y = 0, width = -1, height = -1;
     double wait = 5;
+    int scale = 1;  // the reference is enlarged this many times, each pixel a block
 };
 
 int ShiftOf(unsigned long mask)
@@ -97,6 +99,9 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.diff = argv[++i];
         } else if (a == "--wait" && i + 1 < argc) {
             o.wait = atof(argv[++i]);
+        } else if (a == "--scale" && i + 1 < argc) {
+            o.scale = atoi(argv[++i]);
+            if (o.scale < 1) return false;
         } else {
             return false;
         }
@@ -122,7 +127,7 @@ int main(int argc, char** argv)
     Options o;
     if (!ParseOptions(argc, argv, o)) {
         fprintf(stderr,
-                "usage: x11_grab WINDOW OUT.png [--area X Y W H] [--expect REF.png --diff DIFF.png [--wait SECONDS]]\n");
+                "usage: x11_grab WINDOW OUT.png [--area X Y W H] [--expect REF.png --diff DIFF.png [--wait SECONDS] [--scale N]]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -145,6 +150,16 @@ int Run(Display* display, const Options& o)
     if (!o.expect.empty() && !ReadPng(o.expect, reference, referenceWidth, referenceHeight)) {
         fprintf(stderr, "x11_grab: cannot read %s\n", o.expect.c_str());
         return 2;
+    }
+    if (o.scale > 1) {
+        std::vector<uint32_t> large(reference.size() * o.scale * o.scale);
+        for (int y = 0; y < referenceHeight * o.scale; ++y)
+            for (int x = 0; x < referenceWidth * o.scale; ++x)
+                large[static_cast<size_t>(y) * referenceWidth * o.scale + x] =
+                    reference[static_cast<size_t>(y / o.scale) * referenceWidth + x / o.scale];
+        reference.swap(large);
+        referenceWidth *= o.scale;
+        referenceHeight *= o.scale;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.wait);
     std::vector<uint32_t> whole, got;

@@ -3,10 +3,17 @@
 #
 #   x11_test.sh --program P --grab G --wm W --out DIR CASE [OPTIONS]
 #
-#   session [--answer click|key|no-then-yes] [--xvfb ARG]... [--wrap CMD]... [--window-manager]
+#   session [--answer click|key|russian-key|no-then-yes] [--xvfb ARG]... [--wrap CMD]... [--window-manager]
 #       clicks and sizes the window, comparing the drawing area with the
 #       headless backend's picture after each step, then closes the window
 #       and answers the Exit box; the program must exit 0
+#   page-kept [--window-manager]
+#       opens a page, covers the window and answers No to the Exit box over
+#       it: the page must stay as it was, since nothing asked for a repaint
+#   scaled
+#       the desktop's scale is 2: the window is twice the size of the
+#       program's, and shows the headless picture enlarged 2x, clicks
+#       included
 #   display-lost [--dialog]
 #       kills the X server under the running program; it must exit 1 at once
 #   no-display unset|DISPLAY
@@ -28,7 +35,7 @@ shift
 rm -rf "$out" && mkdir -p "$out" || exit 2
 
 # The window must lie wholly on the screen for its pixels to be read back.
-readonly SCREEN=1024x768
+SCREEN=1024x768
 xvfb_pid= prog_pid= wm_pid=
 
 # Asked to stop, Xvfb removes its lock file and socket; the test's own
@@ -44,9 +51,10 @@ trap 'exit 130' INT TERM HUP
 # shellcheck source=../support/xvfb.sh
 source "$(dirname "$0")/../support/xvfb.sh"
 
-# The program with the default backend; extra words run before it (a wrapper).
+# The program with the default backend, in English (the Exit box answers
+# to y); extra words run before it (a wrapper).
 start_program() {
-    env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT -u WAYLAND_DISPLAY "$@" "$program" >"$out/program.log" 2>&1 &
+    env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 "$@" "$program" >"$out/program.log" 2>&1 &
     prog_pid=$!
 }
 
@@ -104,6 +112,8 @@ open_exit_box() {
     expect_prop "$box" net_wm_window_type _NET_WM_WINDOW_TYPE_DIALOG
     expect_prop "$box" net_wm_state "*_NET_WM_STATE_MODAL*"
     expect_prop "$box" wm_class "busolka Busolka"
+    # A Yes/No box cannot be closed, so the window manager must not offer it.
+    expect_prop "$box" motif_functions move
     local mx my mw mh bx by bw bh
     read -r mx my mw mh < <(prop "$main" geometry)
     read -r bx by bw bh < <(prop "$box" geometry)
@@ -160,12 +170,14 @@ case_session() {
         *) fail "unknown option $1" ;;
         esac
     done
-    if [[ ${#wrap[@]} -gt 0 ]] && ! "${wrap[@]}" true 2>/dev/null; then
+    if [[ ${#wrap[@]} -gt 0 ]] && ! env "${wrap[@]}" true 2>/dev/null; then
         echo "skipped: '${wrap[*]}' is not permitted here"
         exit 77
     fi
     start_xvfb "${xvfb_args[@]}"
     [[ -n $with_wm ]] && start_window_manager
+    # Russian stock texts answer to the letters of their captions.
+    [[ $answer == russian-key ]] && wrap=(LC_ALL=ru_RU.UTF-8 "${wrap[@]}")
     start_program "${wrap[@]}"
     find_main_window
     W0=$W H0=$H
@@ -178,6 +190,8 @@ case_session() {
     expect_prop "$main" wm_protocols "*WM_DELETE_WINDOW*"
     expect_prop "$main" net_wm_window_type _NET_WM_WINDOW_TYPE_NORMAL
     expect_prop "$main" transient_for 0x0
+    # Windows' minimum tracking size, 136 x 39, less the sizing frame and caption.
+    expect_prop "$main" min_size "120 1"
 
     expect_same_picture ""
     # A bead on the top wire moves a group.
@@ -211,12 +225,57 @@ case_session() {
     fi
     if [[ $answer == key ]]; then
         xdotool key y || fail "xdotool cannot type"
+    elif [[ $answer == russian-key ]]; then
+        xdotool key Cyrillic_de || fail "xdotool cannot type"
     else
         click "$box" $(box_button "$box" 0)
     fi
     wait_exit 5
     [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
     ! grep -q "X error" "$out/program.log" || fail "the program caused X errors"
+}
+
+case_page_kept() {
+    start_xvfb
+    [[ ${1-} == --window-manager ]] && start_window_manager
+    start_program
+    find_main_window
+    W0=$W H0=$H
+    local bw=$(( (W - 1) / 3 ))
+    click "$main" $(( bw + bw / 2 )) 15
+    expect_same_picture "click $(( bw + bw / 2 )) 15"
+    "$wm" cover "$main" || fail "cannot cover the window"
+    expect_same_picture ""
+    open_exit_box
+    click "$box" $(box_button "$box" 1)
+    "$wm" find --pid "$prog_pid" --name Exit --gone --wait 5 >/dev/null || fail "No did not close the Exit box"
+    expect_same_picture ""
+}
+
+case_scaled() {
+    SCREEN=1600x1400
+    start_xvfb
+    start_program BUSOLKA_SCALE=2
+    find_main_window
+    W0=$(( W / 2 )) H0=$(( H / 2 ))
+    # The program's window keeps its size in its own pixels.
+    [[ "$W0 $H0" == "424 561" ]] || fail "the X window is ${W}x$H, expected twice 424x561"
+    expect_scaled() {
+        steps+="$1"$'\n'
+        local expected=$out/expected_$step.png
+        printf 'resize %s %s\n%sshot %s\nquit 0\n' "$W0" "$H0" "$steps" "$expected" >"$out/headless_$step.script"
+        BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_$step.script timeout 20 "$program" \
+            >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
+        "$grab" "$main" "$out/actual_$step.png" --expect "$expected" --scale 2 --diff "$out/diff_$step.png" --wait 5 ||
+            fail "after '$1' the X window does not show the headless picture $expected enlarged 2x"
+        step=$(( step + 1 ))
+    }
+    expect_scaled ""
+    # A click lands on the logical point under the pointer.
+    click "$main" 601 265
+    expect_scaled "click 300 132"
+    "$wm" cover "$main" || fail "cannot cover the window"
+    expect_scaled ""
 }
 
 case_display_lost() {
@@ -257,6 +316,8 @@ case_no_display() {
 
 case $test_case in
 session) case_session "$@" ;;
+page-kept) case_page_kept "$@" ;;
+scaled) case_scaled "$@" ;;
 display-lost) case_display_lost "$@" ;;
 no-display) case_no_display "$@" ;;
 *) fail "unknown case $test_case" ;;

@@ -6,7 +6,8 @@
 //       prints the ids of the viewable windows that match, waiting
 //       for one to appear (or with --gone, for all to go)
 //   x11_wm describe WINDOW
-//       prints one "key value" line per property
+//       prints one "key value" line per property, among them the size hints'
+//       minimum and the functions that _MOTIF_WM_HINTS allows
 //   x11_wm close WINDOW
 //       sends WM_DELETE_WINDOW; fails if the window does not take it
 //   x11_wm wm-running [--wait SECONDS]
@@ -203,6 +204,18 @@ int Describe(Window w)
     printf("wm_protocols %s\n", AtomList(w, "WM_PROTOCOLS").c_str());
     printf("net_wm_window_type %s\n", AtomList(w, "_NET_WM_WINDOW_TYPE").c_str());
     printf("net_wm_state %s\n", AtomList(w, "_NET_WM_STATE").c_str());
+    XSizeHints hints = {};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, w, &hints, &supplied) && (hints.flags & PMinSize))
+        printf("min_size %d %d\n", hints.min_width, hints.min_height);
+    // The functions a Motif-minded window manager offers, when limited.
+    if (ReadProperty(w, AtomNamed("_MOTIF_WM_HINTS"), p) && p.items.size() >= 2 && (p.items[0] & 1)) {
+        static const char* const names[] = {"all", "resize", "move", "minimize", "maximize", "close"};
+        std::string functions;
+        for (int bit = 0; bit < 6; ++bit)
+            if (p.items[1] & (1ul << bit)) functions += std::string(functions.empty() ? "" : " ") + names[bit];
+        printf("motif_functions %s\n", functions.empty() ? "none" : functions.c_str());
+    }
     return 0;
 }
 

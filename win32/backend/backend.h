@@ -28,6 +28,7 @@ struct BackendWindowSpec {
     int width, height;   // client size
     int frame;           // thickness of the window frame on each side (0: none)
     int caption;         // height of the title bar below the top frame (0: none)
+    int minWidth, minHeight;  // the smallest client size the user may size it to (0: any)
     bool dialog;         // a transient, modal dialog of `owner`
     BackendWindow* owner;
 };
@@ -69,6 +70,10 @@ struct Backend {
     BackendWindow* (*CreateWindow)(Window* window, const BackendWindowSpec& spec);
     void (*DestroyWindow)(BackendWindow* bw);
     void (*SetTitle)(BackendWindow* bw, const char* titleUtf8);
+    // Whether the display offers the user to close the window (a title-bar
+    // close button, a window menu's Close). Windows start closable; called
+    // before the window is first shown.
+    void (*SetClosable)(BackendWindow* bw, bool closable);
     // Maps or unmaps; `maximized` asks the display to fill the screen.
     void (*Show)(BackendWindow* bw, bool visible, bool maximized);
     // USER moved or sized the window itself (not in answer to a report). The
@@ -112,7 +117,7 @@ enum class MouseButton { Left, Right, Middle };
 void UserMouseMove(Window* window, int x, int y);
 void UserMouseButton(Window* window, int x, int y, MouseButton button, bool down);
 // A key went down or up; `vk` is the Windows virtual key, `ch` the character
-// it types (0 for none). With window null, it goes to the focused window.
+// it types without Shift, as a Unicode code point (0 for none). With window null, it goes to the focused window.
 void UserKey(Window* window, unsigned vk, unsigned ch, bool down, bool alt, bool shift);
 // The display sized or moved the window: new client origin and size.
 void UserClientMoved(Window* window, int x, int y, int width, int height);
@@ -122,8 +127,13 @@ void UserMinimizedChanged(Window* window, bool minimized);
 void UserActivated(Window* window, bool active);
 // The display shows each logical pixel of the window as scale × scale pixels.
 void UserScaleChanged(Window* window, int scale);
-// The display lost what it showed of this part of the client area.
+// The display lost what it showed of this part of the client area (an X
+// Expose): USER presents the pixels it kept there again and sends no
+// WM_PAINT, as Windows does since every top-level window keeps its pixels.
 void UserExposed(Window* window, const RECT& area);
+// The window system wants this part of the client area painted anew, as
+// InvalidateRect asks: it goes into the update region and a WM_PAINT follows.
+void UserInvalidated(Window* window, const RECT& area);
 void UserCloseRequested(Window* window);
 // The display went away: USER reports it and ends the process (exit code 1).
 [[noreturn]] void UserDisplayLost(const char* why);

@@ -30,6 +30,8 @@ struct HeadlessWindow : BackendWindow {
     int x, y, width, height;  // client area on the screen
     int frame, caption;
     bool dialog;
+    bool closable;
+    int minWidth, minHeight;
     bool visible, maximized;
     bool active;
     // Zeroed by calloc, so that pages nothing touches cost nothing: the
@@ -147,6 +149,9 @@ BackendWindow* CreateWindow(Window* window, const BackendWindowSpec& spec)
     hw->frame = spec.frame;
     hw->caption = spec.caption;
     hw->dialog = spec.dialog;
+    hw->closable = true;
+    hw->minWidth = spec.minWidth;
+    hw->minHeight = spec.minHeight;
     state.windows.push_back(hw);
     return hw;
 }
@@ -161,6 +166,8 @@ void DestroyWindow(BackendWindow* bw)
 }
 
 void SetTitle(BackendWindow* bw, const char* titleUtf8) { Own(bw)->titleUtf8 = titleUtf8 ? titleUtf8 : ""; }
+
+void SetClosable(BackendWindow* bw, bool closable) { Own(bw)->closable = closable; }
 
 void Show(BackendWindow* bw, bool visible, bool maximized)
 {
@@ -331,9 +338,14 @@ void RunCommand(const ScriptCommand& c)
     case ScriptCommand::Up:
         Press(MainOrError(c), c.args[0], c.args[1], c.op == ScriptCommand::Down);
         break;
-    case ScriptCommand::Expose:
-        UserExposed(MainOrError(c)->window, RECT{c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]});
+    case ScriptCommand::Expose: {
+        // Uncovered, the part is lost and the program asked to paint it.
+        Window* main = MainOrError(c)->window;
+        RECT area = {c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]};
+        UserExposed(main, area);
+        UserInvalidated(main, area);
         break;
+    }
     case ScriptCommand::Close:
         UserCloseRequested(MainOrError(c)->window);
         break;
@@ -396,6 +408,7 @@ extern const Backend HeadlessBackend = {
     .CreateWindow = CreateWindow,
     .DestroyWindow = DestroyWindow,
     .SetTitle = SetTitle,
+    .SetClosable = SetClosable,
     .Show = Show,
     .SetClientRect = SetClientRect,
     .CreateFramebuffer = CreateFramebuffer,

@@ -21,6 +21,42 @@ const NamedKey namedKeys[] = {
     {"Alt_L", VK_MENU, 0},       {"Alt_R", VK_MENU, 0},
 };
 
+// The Cyrillic keysyms' names after "Cyrillic_", lower case, in the order of
+// the letters from U+0430, and the key each lies on in the Russian layout.
+struct CyrillicKey {
+    const char* name;
+    unsigned vk;
+};
+
+const CyrillicKey cyrillicKeys[] = {
+    {"a", 'F'},      {"be", VK_OEM_COMMA}, {"ve", 'D'},    {"ghe", 'U'},       {"de", 'L'},     {"ie", 'T'},
+    {"zhe", VK_OEM_1}, {"ze", 'P'},        {"i", 'B'},     {"shorti", 'Q'},    {"ka", 'R'},     {"el", 'K'},
+    {"em", 'V'},     {"en", 'Y'},          {"o", 'J'},     {"pe", 'G'},        {"er", 'H'},     {"es", 'C'},
+    {"te", 'N'},     {"u", 'E'},           {"ef", 'A'},    {"ha", VK_OEM_4},   {"tse", 'W'},    {"che", 'X'},
+    {"sha", 'I'},    {"shcha", 'O'},       {"hardsign", VK_OEM_6}, {"yeru", 'S'}, {"softsign", 'M'}, {"e", VK_OEM_7},
+    {"yu", VK_OEM_PERIOD}, {"ya", 'Z'},
+};
+
+bool CyrillicKeyOfName(const char* name, unsigned* vk, unsigned* ch)
+{
+    const char prefix[] = "Cyrillic_";
+    if (strncmp(name, prefix, sizeof prefix - 1) != 0) return false;
+    const char* letter = name + sizeof prefix - 1;
+    char lower[16] = "";
+    size_t n = strlen(letter);
+    if (n == 0 || n >= sizeof lower) return false;
+    for (size_t i = 0; i <= n; ++i) lower[i] = static_cast<char>(letter[i] >= 'A' && letter[i] <= 'Z' ? letter[i] + 32 : letter[i]);
+    // A keysym name is all lower or all upper case.
+    if (strcmp(lower, letter) != 0) {
+        for (size_t i = 0; i < n; ++i)
+            if (letter[i] >= 'a' && letter[i] <= 'z') return false;
+    }
+    if (strcmp(lower, "io") == 0) return *vk = VK_OEM_3, *ch = 0x451, true;
+    for (size_t i = 0; i < sizeof cyrillicKeys / sizeof cyrillicKeys[0]; ++i)
+        if (strcmp(cyrillicKeys[i].name, lower) == 0) return *vk = cyrillicKeys[i].vk, *ch = 0x430 + static_cast<unsigned>(i), true;
+    return false;
+}
+
 }  // namespace
 
 bool VirtualKeyOfName(const char* name, unsigned* vk, unsigned* ch)
@@ -40,6 +76,7 @@ bool VirtualKeyOfName(const char* name, unsigned* vk, unsigned* ch)
         else if (name[2] != 0) return false;
         return *vk = 0x70 + n - 1, *ch = 0, true;
     }
+    if (CyrillicKeyOfName(name, vk, ch)) return true;
     for (const NamedKey& k : namedKeys)
         if (strcmp(k.name, name) == 0) return *vk = k.vk, *ch = k.ch, true;
     return false;

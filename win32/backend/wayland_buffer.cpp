@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "backend/scale.h"
 #include "backend/wayland_internal.h"
 #include "theme/window_frame.h"
 
@@ -85,23 +86,6 @@ bool AllocateBuffer(WaylandWindow* bw, WaylandBuffer& b, int width, int height)
     return true;
 }
 
-// Copies `area` of a logical image into display pixels, each logical pixel
-// as scale × scale of them (nearest neighbour).
-void EnlargeNearest(const uint32_t* from, int fromStride, const RECT& area, int scale, uint32_t* to, int toStride,
-                    int toLeft, int toTop)
-{
-    for (LONG y = area.top; y < area.bottom; ++y) {
-        const uint32_t* row = from + static_cast<size_t>(y) * fromStride;
-        uint32_t* out = to + static_cast<size_t>(toTop + (y - area.top) * scale) * toStride + toLeft;
-        for (LONG x = area.left; x < area.right; ++x) {
-            uint32_t p = row[x] | Opaque;
-            for (int k = 0; k < scale; ++k) out[(x - area.left) * scale + k] = p;
-        }
-        for (int k = 1; k < scale; ++k)
-            std::copy_n(out, (area.right - area.left) * scale, out + static_cast<size_t>(k) * toStride);
-    }
-}
-
 void DrawFrameImage(WaylandWindow* bw)
 {
     int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
@@ -122,8 +106,8 @@ void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
                    std::min(area.right, client.right), std::min(area.bottom, client.bottom)};
     if (!Empty(inside)) {
         RECT from = {inside.left - left, inside.top - top, inside.right - left, inside.bottom - top};
-        EnlargeNearest(bw->fb.data(), bw->fbWidth, from, bw->scale, b.pixels, b.width, inside.left * bw->scale,
-                       inside.top * bw->scale);
+        EnlargeAreaAt(bw->fb.data(), bw->fbWidth, from, bw->scale, b.pixels, b.width,
+                      POINT{inside.left * bw->scale, inside.top * bw->scale}, Opaque);
     }
     if (!WaylandDrawsFrame(bw)) return;
     int width = WaylandSurfaceWidth(bw);
@@ -136,8 +120,8 @@ void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
                      std::min(area.bottom, client.bottom)}};
     for (const RECT& band : bands)
         if (!Empty(band))
-            EnlargeNearest(bw->frameImage.data(), width, band, bw->scale, b.pixels, b.width, band.left * bw->scale,
-                           band.top * bw->scale);
+            EnlargeAreaAt(bw->frameImage.data(), width, band, bw->scale, b.pixels, b.width,
+                          POINT{band.left * bw->scale, band.top * bw->scale}, Opaque);
 }
 
 // BUSOLKA_PRESENT_LOG=FILE, for the benchmarks: the time (CLOCK_MONOTONIC)

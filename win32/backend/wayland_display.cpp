@@ -223,6 +223,7 @@ extern const Backend WaylandBackend = {
     .CreateWindow = WaylandCreateWindow,
     .DestroyWindow = WaylandDestroyWindow,
     .SetTitle = WaylandSetTitle,
+    .SetClosable = WaylandSetClosable,
     .Show = WaylandShow,
     .SetClientRect = WaylandSetClientRect,
     .CreateFramebuffer = WaylandCreateFramebuffer,

@@ -375,6 +375,7 @@ void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uin
         xdg_toplevel_set_maximized(bw->toplevel);
         break;
     case FramePart::Close:
+        if (!bw->closable) break;
         UserCloseRequested(bw->window);
         WaylandReported();
         break;

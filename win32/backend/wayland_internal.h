@@ -27,6 +27,7 @@ struct WaylandWindow : BackendWindow {
     Window* window;
     WaylandWindow* owner;
     bool dialog;
+    bool closable;            // xdg-shell cannot hide a close button: a closing asked of an uncloseable one is dropped
     std::string title;
     int frame, caption;   // the layer's frame metrics, drawn here where the compositor draws none
     int x, y, width, height;  // client area, as USER knows it
@@ -129,6 +130,7 @@ void WaylandForgetWindow(WaylandWindow* bw);
 BackendWindow* WaylandCreateWindow(Window* window, const BackendWindowSpec& spec);
 void WaylandDestroyWindow(BackendWindow* backendWindow);
 void WaylandSetTitle(BackendWindow* backendWindow, const char* titleUtf8);
+void WaylandSetClosable(BackendWindow* backendWindow, bool closable);
 void WaylandShow(BackendWindow* backendWindow, bool visible, bool maximized);
 void WaylandSetClientRect(BackendWindow* backendWindow, int x, int y, int width, int height);
 bool WaylandCreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb);

@@ -41,7 +41,9 @@ void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t heigh
 
 void OnToplevelClose(void* data, xdg_toplevel*)
 {
-    UserCloseRequested(static_cast<WaylandWindow*>(data)->window);
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    if (!bw->closable) return;
+    UserCloseRequested(bw->window);
     WaylandReported();
 }
 
@@ -219,6 +221,7 @@ BackendWindow* WaylandCreateWindow(Window* window, const BackendWindowSpec& spec
 {
     if (!wl.display || wl.lost) return nullptr;
     WaylandWindow* bw = new WaylandWindow{};
+    bw->closable = true;
     bw->window = window;
     bw->owner = static_cast<WaylandWindow*>(spec.owner);
     bw->dialog = spec.dialog;
@@ -262,6 +265,11 @@ void WaylandSetTitle(BackendWindow* backendWindow, const char* titleUtf8)
     bw->title = titleUtf8 ? titleUtf8 : "";
     if (bw->toplevel) xdg_toplevel_set_title(bw->toplevel, bw->title.c_str());
     if (WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
+}
+
+void WaylandSetClosable(BackendWindow* backendWindow, bool closable)
+{
+    static_cast<WaylandWindow*>(backendWindow)->closable = closable;
 }
 
 void WaylandShow(BackendWindow* backendWindow, bool visible, bool maximized)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "backend/scale.h"
 #include "backend/x11_internal.h"
 
 X11State x11;
@@ -84,6 +85,24 @@ void InternAtoms()
     a.netWmWindowTypeDialog = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
     a.netWmWindowTypeNormal = Intern("_NET_WM_WINDOW_TYPE_NORMAL");
     a.netSupportingWmCheck = Intern("_NET_SUPPORTING_WM_CHECK");
+    a.motifWmHints = Intern("_MOTIF_WM_HINTS");
+}
+
+// Xft.dpi from the resource database that the desktop keeps on the root
+// window; 0 when it is not set.
+double XftDpi(Display* display)
+{
+    const char* resources = XResourceManagerString(display);
+    if (!resources) return 0;
+    XrmInitialize();
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    if (!db) return 0;
+    char* type = nullptr;
+    XrmValue value = {};
+    double dpi = 0;
+    if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) dpi = atof(value.addr);
+    XrmDestroyDatabase(db);
+    return dpi;
 }
 
 ConnectResult Connect()
@@ -129,6 +148,7 @@ ConnectResult Connect()
     Bool detectable;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     InternAtoms();
+    x11.scale = DesktopScale(getenv("BUSOLKA_SCALE"), getenv("GDK_SCALE"), XftDpi(display));
     return ConnectResult::Connected;
 }
 
@@ -151,8 +171,8 @@ void ScreenSize(int* width, int* height)
         *width = *height = 0;
         return;
     }
-    *width = DisplayWidth(x11.display, x11.screen);
-    *height = DisplayHeight(x11.display, x11.screen);
+    *width = X11Logical(DisplayWidth(x11.display, x11.screen));
+    *height = X11Logical(DisplayHeight(x11.display, x11.screen));
 }
 
 XWindow SupportingWindowOf(XWindow w)
@@ -219,6 +239,7 @@ extern const Backend X11Backend = {
     .CreateWindow = X11CreateWindow,
     .DestroyWindow = X11DestroyWindow,
     .SetTitle = X11SetTitle,
+    .SetClosable = X11SetClosable,
     .Show = X11Show,
     .SetClientRect = X11SetClientRect,
     .CreateFramebuffer = X11CreateFramebuffer,

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "backend/keys.h"
+#include "backend/scale.h"
 #include "backend/x11_internal.h"
 
 namespace {
@@ -17,15 +18,18 @@ void ScreenOrigin(X11Window* bw, const XConfigureEvent& e, int* x, int* y)
 {
     // A window manager's synthetic ConfigureNotify is in root coordinates.
     if (e.send_event || bw->parent == x11.root) {
-        *x = e.x + e.border_width;
-        *y = e.y + e.border_width;
+        *x = X11Logical(e.x + e.border_width);
+        *y = X11Logical(e.y + e.border_width);
         return;
     }
     XWindow child;
     if (!XTranslateCoordinates(x11.display, bw->xwindow, x11.root, 0, 0, x, y, &child)) {
         *x = bw->x;
         *y = bw->y;
+        return;
     }
+    *x = X11Logical(*x);
+    *y = X11Logical(*y);
 }
 
 void OnConfigure(X11Window* bw, const XConfigureEvent& e)
@@ -33,8 +37,8 @@ void OnConfigure(X11Window* bw, const XConfigureEvent& e)
     int x, y;
     ScreenOrigin(bw, e, &x, &y);
     // The X window is never empty; a client area of nothing shows as 1 pixel.
-    int width = e.width == 1 && bw->width == 0 ? 0 : e.width;
-    int height = e.height == 1 && bw->height == 0 ? 0 : e.height;
+    int width = e.width == X11Display(1) && bw->width == 0 ? 0 : X11Logical(e.width);
+    int height = e.height == X11Display(1) && bw->height == 0 ? 0 : X11Logical(e.height);
     if (x == bw->x && y == bw->y && width == bw->width && height == bw->height) return;
     bw->x = x;
     bw->y = y;
@@ -46,7 +50,7 @@ void OnConfigure(X11Window* bw, const XConfigureEvent& e)
 
 void OnExpose(X11Window* bw, const XExposeEvent& e)
 {
-    RECT r = {e.x, e.y, e.x + e.width, e.y + e.height};
+    RECT r = LogicalCover(RECT{e.x, e.y, e.x + e.width, e.y + e.height}, x11.scale > 1 ? x11.scale : 1);
     // One that touches or overlaps another of the burst along a whole side
     // merges with it; the union is still exactly what was exposed.
     auto joins = [&](const RECT& o) {
@@ -77,6 +81,16 @@ void OnKey(X11Window* bw, XKeyEvent e)
     const char* name = sym == NoSymbol ? nullptr : XKeysymToString(sym);
     unsigned vk = 0, ch = 0;
     if (!name || !VirtualKeyOfName(name, &vk, &ch)) return;
+    // What it types comes from the layout in use: with a Russian group the
+    // key that is L types Д.
+    KeySym typed = NoSymbol;
+    unsigned int consumed = 0;
+    unsigned typedVk, typedCh = 0;
+    if (XkbLookupKeySym(x11.display, static_cast<KeyCode>(e.keycode), e.state & ~(ShiftMask | LockMask), &consumed, &typed) &&
+        typed != NoSymbol && typed != sym) {
+        const char* typedName = XKeysymToString(typed);
+        if (typedName && VirtualKeyOfName(typedName, &typedVk, &typedCh) && typedCh) ch = typedCh;
+    }
     UserKey(bw->window, vk, ch, e.type == KeyPress, (e.state & Mod1Mask) != 0, (e.state & ShiftMask) != 0);
     Reported();
 }
@@ -90,13 +104,20 @@ void OnButton(X11Window* bw, const XButtonEvent& e)
     case Button3: button = MouseButton::Right; break;
     default: return;  // wheel steps and side buttons
     }
-    UserMouseButton(bw->window, e.x, e.y, button, e.type == ButtonPress);
+    UserMouseButton(bw->window, X11Logical(e.x), X11Logical(e.y), button, e.type == ButtonPress);
     Reported();
 }
 
 void OnMap(X11Window* bw)
 {
     bw->viewable = true;
+    // Back from an icon: Windows repaints a restored window, though it kept
+    // the pixels.
+    if (bw->iconic) {
+        bw->iconic = false;
+        UserMinimizedChanged(bw->window, false);
+        Reported();
+    }
     // Without a window manager nobody gives a new window the keyboard, and
     // with the pointer elsewhere a dialog would never get its keys.
     if (X11HaveWindowManager()) return;
@@ -124,6 +145,12 @@ void Dispatch(XEvent& e)
         break;
     case UnmapNotify:
         bw->viewable = false;
+        // We did not withdraw it: a window manager made it an icon.
+        if (bw->mapRequested && !bw->iconic) {
+            bw->iconic = true;
+            UserMinimizedChanged(bw->window, true);
+            Reported();
+        }
         break;
     case PropertyNotify:
         if (e.xproperty.atom == x11.atoms.netWmState) {
@@ -151,7 +178,7 @@ void Dispatch(XEvent& e)
         OnButton(bw, e.xbutton);
         break;
     case MotionNotify:
-        UserMouseMove(bw->window, e.xmotion.x, e.xmotion.y);
+        UserMouseMove(bw->window, X11Logical(e.xmotion.x), X11Logical(e.xmotion.y));
         Reported();
         break;
     }

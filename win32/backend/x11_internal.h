@@ -8,6 +8,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #undef Window
@@ -23,12 +24,16 @@ struct X11Window : BackendWindow {
     bool positioned;      // the layer chose the place, not the window manager
     bool mapRequested;
     bool viewable;
+    bool iconic;          // the window manager unmapped it, as it does to minimize
     bool maximized;       // as the display last had it
     bool maximizedToReport;  // changed by us, for USER at the next PollEvents
     int x, y, width, height;  // client area on the screen, as USER knows it
+    int minWidth, minHeight;  // the smallest client size the user may size it to
     std::vector<RECT> exposed;  // Expose rectangles of the burst in progress
 
-    XImage* image;
+    XImage* image;        // display pixels: the framebuffer enlarged x11.scale times
+    std::vector<uint32_t> logical;  // the framebuffer USER draws into, when scaled
+    int fbWidth, fbHeight;          // its logical size
     XShmSegmentInfo shm;
     bool shared;          // image is in MIT-SHM memory
 };
@@ -36,7 +41,7 @@ struct X11Window : BackendWindow {
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, utf8String, netWmName, netWmPid, netWmState, netWmStateModal,
         netWmStateMaxVert, netWmStateMaxHorz, netWmWindowType, netWmWindowTypeDialog, netWmWindowTypeNormal,
-        netSupportingWmCheck;
+        netSupportingWmCheck, motifWmHints;
 };
 
 struct X11State {
@@ -51,11 +56,15 @@ struct X11State {
     std::vector<X11Window*> windows;
     unsigned delivered;   // reports made to USER, so WaitEvents knows it did something
     bool lost;            // the connection went; nothing may be sent on it
+    int scale;            // display pixels per logical pixel, in each direction
 };
 
 extern X11State x11;
 
 X11Window* X11FindWindow(XWindow xwindow);
+// A display coordinate in logical pixels (rounded down) and back.
+int X11Logical(int displayPixels);
+inline int X11Display(int logicalPixels) { return logicalPixels * (x11.scale > 1 ? x11.scale : 1); }
 // An EWMH window manager runs (it keeps _NET_SUPPORTING_WM_CHECK on the root).
 bool X11HaveWindowManager();
 // Runs `request` and reports whether the server answered it with an error,
@@ -67,6 +76,7 @@ bool X11RequestFails(void (*request)(void* context), void* context);
 BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec);
 void X11DestroyWindow(BackendWindow* backendWindow);
 void X11SetTitle(BackendWindow* backendWindow, const char* titleUtf8);
+void X11SetClosable(BackendWindow* backendWindow, bool closable);
 void X11Show(BackendWindow* backendWindow, bool visible, bool maximized);
 void X11SetClientRect(BackendWindow* backendWindow, int x, int y, int width, int height);
 bool X11CreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb);

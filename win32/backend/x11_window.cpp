@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "backend/scale.h"
 #include "backend/x11_internal.h"
 
 namespace {
@@ -70,7 +71,7 @@ void SetIdentity(XWindow w)
 void SetSizeHints(X11Window* bw)
 {
     XSizeHints* hints = XAllocSizeHints();
-    int width = std::max(1, bw->width), height = std::max(1, bw->height);
+    int width = X11Display(std::max(1, bw->width)), height = X11Display(std::max(1, bw->height));
     hints->flags = PSize | PWinGravity;
     hints->width = width;
     hints->height = height;
@@ -78,14 +79,18 @@ void SetSizeHints(X11Window* bw)
     hints->win_gravity = StaticGravity;
     if (bw->positioned) {
         hints->flags |= USPosition | PPosition;
-        hints->x = bw->x;
-        hints->y = bw->y;
+        hints->x = X11Display(bw->x);
+        hints->y = X11Display(bw->y);
     }
     // A message box has no sizing border.
     if (bw->dialog) {
         hints->flags |= PMinSize | PMaxSize;
         hints->min_width = hints->max_width = width;
         hints->min_height = hints->max_height = height;
+    } else if (bw->minWidth > 0 || bw->minHeight > 0) {
+        hints->flags |= PMinSize;
+        hints->min_width = X11Display(std::max(1, bw->minWidth));
+        hints->min_height = X11Display(std::max(1, bw->minHeight));
     }
     XSetWMNormalHints(x11.display, bw->xwindow, hints);
     XFree(hints);
@@ -204,6 +209,12 @@ void LogPresent(const X11Window* bw, int rects, long long pixels)
 
 }  // namespace
 
+int X11Logical(int displayPixels)
+{
+    int s = x11.scale > 1 ? x11.scale : 1;
+    return displayPixels >= 0 ? displayPixels / s : -((-displayPixels + s - 1) / s);
+}
+
 X11Window* X11FindWindow(XWindow xwindow)
 {
     for (X11Window* bw : x11.windows)
@@ -244,7 +255,7 @@ BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
     a.bit_gravity = NorthWestGravity;
     a.colormap = DefaultColormap(x11.display, x11.screen);
     a.event_mask = EventMask;
-    XWindow w = XCreateWindow(x11.display, x11.root, x, y, width, height, 0, x11.depth, InputOutput, x11.visual,
+    XWindow w = XCreateWindow(x11.display, x11.root, X11Display(x), X11Display(y), X11Display(width), X11Display(height), 0, x11.depth, InputOutput, x11.visual,
                               CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap | CWEventMask, &a);
 
     X11Window* bw = new X11Window{};
@@ -258,6 +269,8 @@ BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
     bw->y = y;
     bw->width = spec.width;
     bw->height = spec.height;
+    bw->minWidth = spec.minWidth;
+    bw->minHeight = spec.minHeight;
     x11.windows.push_back(bw);
 
     SetIdentity(w);
@@ -266,6 +279,7 @@ BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
     SetAtomList(w, x11.atoms.netWmWindowType,
                 {spec.dialog ? x11.atoms.netWmWindowTypeDialog : x11.atoms.netWmWindowTypeNormal});
     X11SetTitle(bw, spec.titleUtf8);
+    if (x11.scale > 1) UserScaleChanged(window, x11.scale);
     return bw;
 }
 
@@ -311,6 +325,23 @@ void X11SetTitle(BackendWindow* backendWindow, const char* titleUtf8)
         if (text.value) XFree(text.value);
         XChangeProperty(x11.display, bw->xwindow, XA_WM_NAME, x11.atoms.utf8String, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(title), static_cast<int>(strlen(title)));
+    }
+    XFlush(x11.display);
+}
+
+void X11SetClosable(BackendWindow* backendWindow, bool closable)
+{
+    X11Window* bw = static_cast<X11Window*>(backendWindow);
+    if (!x11.display || !bw) return;
+    if (closable) {
+        XDeleteProperty(x11.display, bw->xwindow, x11.atoms.motifWmHints);
+    } else {
+        // Motif's flags, functions, decorations, input mode, status: only the
+        // functions are limited, to moving the window.
+        const long MwmHintsFunctions = 1, MwmFuncMove = 4;
+        long hints[5] = {MwmHintsFunctions, MwmFuncMove, 0, 0, 0};
+        XChangeProperty(x11.display, bw->xwindow, x11.atoms.motifWmHints, x11.atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(hints), 5);
     }
     XFlush(x11.display);
 }
@@ -361,7 +392,8 @@ void X11SetClientRect(BackendWindow* backendWindow, int x, int y, int width, int
     bw->height = height;
     bw->positioned = true;
     SetSizeHints(bw);
-    XMoveResizeWindow(x11.display, bw->xwindow, x, y, std::max(1, width), std::max(1, height));
+    XMoveResizeWindow(x11.display, bw->xwindow, X11Display(x), X11Display(y), X11Display(std::max(1, width)),
+                      X11Display(std::max(1, height)));
     XFlush(x11.display);
 }
 
@@ -370,8 +402,19 @@ bool X11CreateFramebuffer(BackendWindow* backendWindow, int width, int height, F
     X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw || width <= 0 || height <= 0) return false;
     X11DestroyFramebuffer(bw);
-    if (!(x11.shmUsable && CreateSharedImage(bw, width, height)) && !CreatePlainImage(bw, width, height)) return false;
-    *fb = Framebuffer{reinterpret_cast<uint32_t*>(bw->image->data), width, height, bw->image->bytes_per_line / 4};
+    int imageWidth = X11Display(width), imageHeight = X11Display(height);
+    if (!(x11.shmUsable && CreateSharedImage(bw, imageWidth, imageHeight)) && !CreatePlainImage(bw, imageWidth, imageHeight))
+        return false;
+    bw->fbWidth = width;
+    bw->fbHeight = height;
+    // Scaled, USER draws into logical pixels of our own, which a present
+    // enlarges into the image.
+    if (x11.scale > 1) {
+        bw->logical.assign(static_cast<size_t>(width) * height, 0);
+        *fb = Framebuffer{bw->logical.data(), width, height, width};
+    } else {
+        *fb = Framebuffer{reinterpret_cast<uint32_t*>(bw->image->data), width, height, bw->image->bytes_per_line / 4};
+    }
     return true;
 }
 
@@ -381,11 +424,16 @@ void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int 
     if (!x11.display || !bw || !bw->image) return;
     int sent = 0;
     long long pixels = 0;
+    const int s = x11.scale > 1 ? x11.scale : 1;
     for (int i = 0; i < count; ++i) {
         int left = std::max<int>(0, rects[i].left), top = std::max<int>(0, rects[i].top);
-        int right = std::min<int>(bw->image->width, rects[i].right);
-        int bottom = std::min<int>(bw->image->height, rects[i].bottom);
+        int right = std::min<int>(bw->fbWidth, rects[i].right);
+        int bottom = std::min<int>(bw->fbHeight, rects[i].bottom);
         if (right <= left || bottom <= top) continue;
+        if (s > 1)
+            EnlargeArea(bw->logical.data(), bw->fbWidth, RECT{left, top, right, bottom}, s,
+                        reinterpret_cast<uint32_t*>(bw->image->data), bw->image->bytes_per_line / 4);
+        left *= s, top *= s, right *= s, bottom *= s;
         unsigned w = static_cast<unsigned>(right - left), h = static_cast<unsigned>(bottom - top);
         ++sent;
         pixels += static_cast<long long>(w) * h;
@@ -418,4 +466,6 @@ void X11DestroyFramebuffer(BackendWindow* backendWindow)
     }
     bw->image = nullptr;
     bw->shared = false;
+    std::vector<uint32_t>().swap(bw->logical);
+    bw->fbWidth = bw->fbHeight = 0;
 }

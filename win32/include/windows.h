@@ -38,6 +38,10 @@ typedef const void *LPCVOID;
 typedef BYTE *LPBYTE;
 typedef CHAR *LPSTR;
 typedef const CHAR *LPCSTR;
+/* UTF-16, as on Windows; wchar_t is wider here. */
+typedef char16_t WCHAR;
+typedef WCHAR *LPWSTR;
+typedef const WCHAR *LPCWSTR;
 
 #ifndef TRUE
 #define TRUE 1
@@ -113,6 +117,19 @@ typedef struct tagWNDCLASSA {
     LPCSTR lpszMenuName;
     LPCSTR lpszClassName;
 } WNDCLASSA;
+
+typedef struct tagWNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+} WNDCLASSW;
 
 typedef struct _STARTUPINFOA {
     DWORD cb;
@@ -284,6 +301,13 @@ typedef struct tagBITMAPINFO {
 #define VK_DOWN 0x28
 #define VK_F4 0x73
 #define VK_F10 0x79
+#define VK_OEM_1 0xBA
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
 
 /* Key flags, in the high word of a key message's lParam */
 #define KF_ALTDOWN 0x2000
@@ -298,6 +322,8 @@ typedef struct tagBITMAPINFO {
 #define SM_CYBORDER 6
 #define SM_CXFIXEDFRAME 7
 #define SM_CYFIXEDFRAME 8
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
 #define SM_CXSIZEFRAME 32
 #define SM_CYSIZEFRAME 33
 #define SM_CXPADDEDBORDER 92
@@ -364,6 +390,12 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *lpWndClass);
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 #define CreateWindowA(c, t, s, x, y, w, h, p, m, i, l) CreateWindowExA(0L, c, t, s, x, y, w, h, p, m, i, l)
+/* The wide entry points; the layer keeps its texts in Windows-1251, its ANSI code page. */
+ATOM WINAPI RegisterClassW(const WNDCLASSW *lpWndClass);
+HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 BOOL WINAPI DestroyWindow(HWND hWnd);
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 BOOL WINAPI UpdateWindow(HWND hWnd);

@@ -10,6 +10,10 @@ const int PaddedBorder = 4;
 const int FixedFrame = 3;
 const int ThinBorder = 1;
 const int CaptionHeight = 23;
+// The smallest window a user can size: Windows 10 keeps room for the
+// caption's buttons, and the caption with the sizing frame.
+const int MinTrackWidth = 136;
+const int MinTrackHeight = CaptionHeight + 2 * (SizeFrame + PaddedBorder);
 
 // Thickness of the frame on each side, and the caption's height, for a style.
 struct FrameMetrics {

@@ -10,6 +10,7 @@
 #include "user/geometry.h"
 #include "user/paint.h"
 #include "theme/ui_text.h"
+#include "user/stock_texts.h"
 #include "user/window.h"
 
 namespace {
@@ -151,10 +152,12 @@ void DrawPushButton(Window* w, HDC dc)
         edges(inner, COLOR_3DLIGHT, COLOR_BTNSHADOW);
     }
     int shift = StateOf(w).pushed ? 1 : 0;
-    int textX = (width - UiTextWidth(w->text)) / 2 + shift;
+    // Windows hides the mnemonic's underline until the keyboard is used.
+    std::string caption = CaptionWithoutMnemonic(w->text);
+    int textX = (width - UiTextWidth(caption)) / 2 + shift;
     int baseline = (height - UiLineHeight()) / 2 + UiTextAscent() + shift;
     bool enabled = !(w->style & WS_DISABLED);
-    DrawUiTextInDc(dc, textX, baseline, w->text, enabled ? SysColour(COLOR_BTNTEXT) : SysColour(COLOR_BTNSHADOW));
+    DrawUiTextInDc(dc, textX, baseline, caption, enabled ? SysColour(COLOR_BTNTEXT) : SysColour(COLOR_BTNSHADOW));
     if (defaultFrame) {
         // Dotted focus rectangle: every other pixel.
         RECT f = {r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};

@@ -50,9 +50,12 @@ void UserScaleChanged(Window* window, int scale)
 
 void UserExposed(Window* window, const RECT& area)
 {
-    if (!IsLive(window)) return;
-    DisplayLostPixels(window, area);
-    InvalidateClientArea(window, &area, true);
+    if (IsLive(window)) DisplayLostPixels(window, area);
+}
+
+void UserInvalidated(Window* window, const RECT& area)
+{
+    if (IsLive(window)) InvalidateClientArea(window, &area, true);
 }
 
 void UserCloseRequested(Window* window) { QueueCloseRequest(window); }

@@ -1,5 +1,7 @@
 #include "user/display_window.h"
 
+#include <algorithm>
+
 #include "codepages.h"
 #include "theme/frame_metrics.h"
 #include "user/geometry.h"
@@ -46,6 +48,12 @@ void CreateDisplayWindow(Window* w)
     spec.height = client.bottom - client.top;
     spec.frame = m.frame;
     spec.caption = m.caption;
+    // The user may size a window with a sizing frame down to Windows'
+    // minimum tracking size.
+    if (w->style & WS_THICKFRAME) {
+        spec.minWidth = std::max(0, GetSystemMetrics(SM_CXMINTRACK) - 2 * m.frame);
+        spec.minHeight = std::max(0, GetSystemMetrics(SM_CYMINTRACK) - 2 * m.frame - m.caption);
+    }
     spec.dialog = w->owner != nullptr;
     spec.owner = w->owner ? w->owner->backendWindow : nullptr;
     w->backendWindow = ActiveBackend->CreateWindow(w, spec);
@@ -70,6 +78,11 @@ void PlaceDisplayWindow(Window* w)
     if (!ActiveBackend || !w->backendWindow) return;
     RECT s = ClientScreenRect(w);
     ActiveBackend->SetClientRect(w->backendWindow, s.left, s.top, s.right - s.left, s.bottom - s.top);
+}
+
+void OfferClose(Window* w, bool closable)
+{
+    if (ActiveBackend && w->backendWindow) ActiveBackend->SetClosable(w->backendWindow, closable);
 }
 
 void RetitleDisplayWindow(Window* w)

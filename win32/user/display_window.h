@@ -11,3 +11,5 @@ void DestroyDisplayWindow(Window* w);
 void ShowDisplayWindow(Window* w);
 void PlaceDisplayWindow(Window* w);
 void RetitleDisplayWindow(Window* w);
+// Whether the display offers the user to close the window.
+void OfferClose(Window* w, bool closable);

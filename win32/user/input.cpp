@@ -24,6 +24,7 @@ struct InputEvent {
 std::deque<InputEvent> queue;
 bool leftDown;
 bool shiftDown;
+unsigned typedChar;
 
 // The deepest visible child under a point of w's client area.
 Window* HitTest(Window* w, int x, int y)
@@ -80,6 +81,7 @@ Window* ActiveTopLevel()
 bool KeyToMessage(const InputEvent& e, MSG* msg)
 {
     shiftDown = e.shift;
+    typedChar = e.ch;
     Window* focus = FocusWindow();
     Window* target = focus && (!e.top || TopLevelOf(focus) == e.top) ? focus : e.top ? e.top : ActiveTopLevel();
     if (!target || !IsEnabledForInput(target)) return false;
@@ -106,6 +108,8 @@ bool CloseToMessage(const InputEvent& e, MSG* msg)
 }  // namespace
 
 bool KeyIsShifted() { return shiftDown; }
+
+unsigned TypedCharacter() { return typedChar; }
 
 static void QueueInput(const InputEvent& event)
 {

@@ -11,5 +11,8 @@ bool TakeInputMessage(MSG* msg);
 void ForgetQueuedInputFor(Window* w);
 // Whether Shift was held at the last key taken.
 bool KeyIsShifted();
+// The character (Unicode, without Shift) that the display said the last key
+// taken types; 0 for none.
+unsigned TypedCharacter();
 // A close request from the display, queued with the input.
 void QueueCloseRequest(Window* window);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 
+#include "codepages.h"
 #include "trace.h"
 #include "user/input.h"
 #include "user/message.h"
@@ -145,6 +146,12 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg)
     if (!lpMsg) return FALSE;
     if (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN) return FALSE;
     unsigned ch = CharOfKey(static_cast<unsigned>(lpMsg->wParam), KeyIsShifted());
+    // A letter of the layout in use other than Latin comes as the ANSI code
+    // page has it.
+    if (TypedCharacter() >= 0x80) {
+        unsigned char byte = EncodeByte(Cp1251, TypedCharacter(), 0);
+        ch = byte && KeyIsShifted() ? UpperCp1251(byte) : byte;
+    }
     if (!ch) return FALSE;
     PostMessageA(lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, lpMsg->lParam);
     return TRUE;

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "codepages.h"
 #include "trace.h"
 #include "theme/classic_colours.h"
 #include "user/controls.h"
+#include "user/display_window.h"
 #include "user/focus.h"
 #include "user/geometry.h"
 #include "user/input.h"
 #include "user/paint.h"
 #include "theme/ui_text.h"
+#include "user/stock_texts.h"
 #include "user/window.h"
 
 
@@ -22,8 +25,7 @@ namespace {
 
 struct BoxButton {
     int id;
-    const char* caption;
-    char key;  // typed alone, it chooses the button
+    StockText caption;
 };
 
 struct BoxState {
@@ -43,9 +45,9 @@ std::map<Window*, BoxState*> boxes;
 std::vector<BoxButton> ChoicesOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_YESNO: return {{IDYES, "Yes", 'y'}, {IDNO, "No", 'n'}};
-    case MB_OKCANCEL: return {{IDOK, "OK", 0}, {IDCANCEL, "Cancel", 0}};
-    default: return {{IDOK, "OK", 0}};
+    case MB_YESNO: return {{IDYES, StockText::Yes}, {IDNO, StockText::No}};
+    case MB_OKCANCEL: return {{IDOK, StockText::Ok}, {IDCANCEL, StockText::Cancel}};
+    default: return {{IDOK, StockText::Ok}};
     }
 }
 
@@ -118,9 +120,10 @@ bool DialogKey(Window* box, BoxState* s, const MSG& m)
         return false;
     }
     if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
-        char c = static_cast<char>(m.wParam | 0x20);
+        // A button's mnemonic, typed alone or with Alt, chooses it.
+        unsigned char c = LowerCp1251(static_cast<unsigned char>(m.wParam));
         for (const BoxButton& b : s->choices)
-            if (b.key && b.key == c) {
+            if (MnemonicOf(StockTextOf(b.caption)) == c && c) {
                 Choose(s, b.id);
                 return true;
             }
@@ -202,14 +205,16 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     x = std::max(0, std::min(x, sw - width));
     y = std::max(0, std::min(y, sh - height));
 
-    HWND box = CreateWindowExA(0, "#32770", lpCaption ? lpCaption : "Error", style, x, y, width, height,
+    HWND box = CreateWindowExA(0, "#32770", lpCaption ? lpCaption : StockTextOf(StockText::ErrorCaption), style, x, y, width, height,
                                HandleOf(owner), nullptr, nullptr, nullptr);
     Window* boxWindow = WindowFromHandle(box);
     if (!boxWindow) return 0;
     boxes[boxWindow] = &state;
+    // Windows disables the close button of a box with no way to cancel.
+    if (!state.cancelId) OfferClose(boxWindow, false);
     int bx = (clientWidth - buttonsWidth) / 2, by = Margin + textHeight + Margin;
     for (const BoxButton& b : state.choices) {
-        HWND button = CreateWindowExA(0, "Button", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, bx, by, ButtonWidth,
+        HWND button = CreateWindowExA(0, "Button", StockTextOf(b.caption), WS_CHILD | WS_VISIBLE | WS_TABSTOP, bx, by, ButtonWidth,
                                       ButtonHeight, box, reinterpret_cast<HMENU>(static_cast<intptr_t>(b.id)), nullptr,
                                       nullptr);
         state.buttons.push_back(WindowFromHandle(button));

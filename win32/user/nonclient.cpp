@@ -21,6 +21,8 @@ int WINAPI GetSystemMetrics(int nIndex)
     case SM_CXSIZEFRAME:
     case SM_CYSIZEFRAME: return SizeFrame;
     case SM_CXPADDEDBORDER: return PaddedBorder;
+    case SM_CXMINTRACK: return MinTrackWidth;
+    case SM_CYMINTRACK: return MinTrackHeight;
     }
     return 0;
 }

@@ -1,0 +1,47 @@
+#include "backend/scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A whole number from 1 to 16, or 0 for anything else.
+int ScaleValue(const char* text)
+{
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    long n = strtol(text, &end, 10);
+    return *end == 0 && n >= 1 && n <= 16 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace
+
+int DesktopScale(const char* busolkaScale, const char* gdkScale, double dpi)
+{
+    if (int n = ScaleValue(busolkaScale)) return n;
+    if (int n = ScaleValue(gdkScale)) return n;
+    return std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, 16);
+}
+
+void EnlargeAreaAt(const uint32_t* from, int fromStride, const RECT& area, int scale, uint32_t* to, int toStride,
+                   POINT at, uint32_t setBits)
+{
+    const int width = static_cast<int>(area.right - area.left);
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const uint32_t* in = from + static_cast<int64_t>(y) * fromStride + area.left;
+        uint32_t* first = to + (at.y + static_cast<int64_t>(y - area.top) * scale) * toStride + at.x;
+        uint32_t* out = first;
+        for (int x = 0; x < width; ++x, out += scale) std::fill_n(out, scale, in[x] | setBits);
+        // The other rows of the block repeat the first.
+        for (int r = 1; r < scale; ++r)
+            std::copy_n(first, static_cast<size_t>(width) * scale, first + static_cast<int64_t>(r) * toStride);
+    }
+}
+
+RECT LogicalCover(const RECT& d, int scale)
+{
+    auto down = [scale](LONG v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+    auto up = [scale](LONG v) { return v >= 0 ? (v + scale - 1) / scale : -(-v / scale); };
+    return RECT{down(d.left), down(d.top), up(d.right), up(d.bottom)};
+}
