@@ -4,6 +4,8 @@
 #
 #   scripts/web.sh [--port N]     install what is missing, build, serve
 #   scripts/web.sh --build DIR    only build: the static page lands in DIR
+#   --icon-tool FILE              a native tools/abacus_icon already built
+#                                 (the main build's), instead of a tree of its own
 #
 # The build trees live in build-web/: FreeType built for wasm from Debian's
 # own source package (made once and kept, since it draws exactly what the
@@ -13,12 +15,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 work=$root/build-web
-page='' port=0
+page='' port=0 icon_tool=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build) page=$(realpath -m "$2"); shift 2 ;;
     --port) port=$2; shift 2 ;;
-    *) echo "usage: $0 [--port N] | --build DIR" >&2; exit 2 ;;
+    --icon-tool) icon_tool=$(realpath "$2"); shift 2 ;;
+    *) echo "usage: $0 [--port N] [--build DIR] [--icon-tool FILE]" >&2; exit 2 ;;
   esac
 done
 serve=
@@ -57,12 +60,15 @@ if [[ ! -f $freetype/lib/libfreetype.a ]]; then
 fi
 
 # The icon tool runs on this machine, so it comes from a small native tree.
-cmake -S . -B "$work/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUSOLKA_X11=OFF \
-  -DBUSOLKA_WINDOWS=OFF -DBUSOLKA_BENCH=OFF >"$work/native-configure.log"
-cmake --build "$work/native" -j"$jobs" --target abacus_icon >"$work/native-build.log"
+if [[ -z $icon_tool ]]; then
+  cmake -S . -B "$work/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUSOLKA_X11=OFF \
+    -DBUSOLKA_WINDOWS=OFF -DBUSOLKA_BENCH=OFF >"$work/native-configure.log"
+  cmake --build "$work/native" -j"$jobs" --target abacus_icon >"$work/native-build.log"
+  icon_tool=$work/native/tools/abacus_icon
+fi
 
 emcmake cmake -S . -B "$work/wasm" -DCMAKE_BUILD_TYPE=Release -DBUSOLKA_WASM_FREETYPE="$freetype" \
-  -DBUSOLKA_ICON_TOOL="$work/native/tools/abacus_icon" -DBUSOLKA_WEB_PAGE_DIR="$page" >"$work/wasm-configure.log"
+  -DBUSOLKA_ICON_TOOL="$icon_tool" -DBUSOLKA_WEB_PAGE_DIR="$page" >"$work/wasm-configure.log"
 cmake --build "$work/wasm" -j"$jobs"
 echo "the page: $page/busolka.html"
 
