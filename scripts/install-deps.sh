@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Busolka needs, when they are missing.
 #   install-deps.sh run    what building and running the program needs
-#   install-deps.sh test   that, plus everything the tests use
+#   install-deps.sh web    that, plus what the browser build needs
+#   install-deps.sh test   all of those, plus everything the tests use
 set -euo pipefail
 
 run_packages=(
@@ -10,20 +11,28 @@ run_packages=(
   libx11-dev libxext-dev
   libwayland-dev wayland-protocols libxkbcommon-dev
 )
-test_packages=(
+# The browser build: the WebAssembly toolchain, FreeType's Debian source
+# (dpkg-dev unpacks it) and a local web server.
+web_packages=(
   "${run_packages[@]}"
+  emscripten dpkg-dev python3 fontconfig
+)
+test_packages=(
+  "${web_packages[@]}"
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool openbox
   sway grim wtype jq weston libweston-10-dev
   desktop-file-utils appstream dpkg-dev file lintian nsis
   clang libclang-rt-14-dev valgrind
+  chromium python3-websocket
 )
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|web|test" >&2; exit 2 ;;
 esac
 
 missing=()

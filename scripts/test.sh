@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything and runs every test: the main
 # build (with the Windows programs under Wine), a sanitizer build, the
-# fuzzer and valgrind, and a build without X11.
+# fuzzer and valgrind, a build without X11, and the browser build in
+# headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -21,6 +22,12 @@ cmake -S . -B build -DBUILD_TESTING=ON -DBUSOLKA_WINDOWS=ON -DBUSOLKA_X11=ON -DB
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 figures build
+
+step "browser build and its tests in headless Chromium"
+# The expected pictures come from the main build's headless program, and
+# the page's icons from its icon tool.
+scripts/web.sh --build build-web/page --icon-tool build/tools/abacus_icon
+/usr/bin/python3 tests/web/web_test.py --page build-web/page --program build/busolka --out build-web/tests
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-sanitize -DBUSOLKA_SANITIZE=ON -DBUSOLKA_WINDOWS=OFF

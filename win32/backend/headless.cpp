@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "backend/composed_screen.h"
 #include "backend/headless.h"
 #include "kernel/faults.h"
 #include "kernel/process.h"
 #include "png_file.h"
-#include "theme/window_frame.h"
 
 struct FreeMemory {
     void operator()(uint32_t* p) const { free(p); }
@@ -43,8 +43,6 @@ struct HeadlessWindow : BackendWindow {
 
 namespace {
 
-// The desktop of the classic scheme.
-const uint32_t DesktopPixel = 0x3A6EA5;
 const int DefaultScreenWidth = 1024, DefaultScreenHeight = 768;
 
 struct HeadlessState {
@@ -273,24 +271,11 @@ void ShotOfScreen(const ScriptCommand& c)
 {
     std::vector<uint32_t> screen(static_cast<size_t>(state.screenWidth) * state.screenHeight, DesktopPixel);
     Surface s = {screen.data(), state.screenWidth, state.screenHeight, state.screenWidth, {0, 0, 0, 0}};
-    for (HeadlessWindow* hw : state.windows) {
-        if (!hw->visible) continue;
-        if (!hw->maximized) {
-            RECT outer = {hw->x - hw->frame, hw->y - hw->frame - hw->caption, hw->x + hw->width + hw->frame,
-                          hw->y + hw->height + hw->frame};
-            DrawWindowFrame(&s, outer, hw->frame, hw->caption, hw->titleUtf8, hw->active);
-        }
-        int width = std::min(hw->width, hw->fbWidth), height = std::min(hw->height, hw->fbHeight);
-        for (int y = 0; y < height; ++y) {
-            int sy = hw->y + y;
-            if (sy < 0 || sy >= s.height) continue;
-            for (int x = 0; x < width; ++x) {
-                int sx = hw->x + x;
-                if (sx >= 0 && sx < s.width)
-                    screen[static_cast<size_t>(sy) * s.width + sx] = hw->shown[static_cast<size_t>(y) * hw->fbWidth + x];
-            }
-        }
-    }
+    for (HeadlessWindow* hw : state.windows)
+        if (hw->visible)
+            ComposeWindow(&s, ComposedWindow{{hw->x, hw->y, hw->x + hw->width, hw->y + hw->height}, hw->frame, hw->caption,
+                                             &hw->titleUtf8, hw->active, hw->dialog, hw->shown.get(), hw->fbWidth,
+                                             hw->fbHeight, hw->fbWidth});
     WriteShot(c, screen.data(), s.width, s.height, s.width);
 }
 
@@ -325,6 +310,21 @@ void RunCommand(const ScriptCommand& c)
         main->width = c.args[0];
         main->height = c.args[1];
         UserMaximizedChanged(main->window, false);
+        UserClientMoved(main->window, main->x, main->y, main->width, main->height);
+        break;
+    }
+    case ScriptCommand::Maximize: {
+        // As the browser page does with its main window.
+        HeadlessWindow* main = MainOrError(c);
+        state.screenWidth = c.args[0];
+        state.screenHeight = c.args[1];
+        RECT r = MaximizedClientRect(state.screenWidth, state.screenHeight, main->caption);
+        main->maximized = true;
+        main->x = r.left;
+        main->y = r.top;
+        main->width = r.right - r.left;
+        main->height = r.bottom - r.top;
+        UserMaximizedChanged(main->window, true);
         UserClientMoved(main->window, main->x, main->y, main->width, main->height);
         break;
     }

@@ -16,6 +16,7 @@ struct Verb {
 
 const Verb verbs[] = {
     {"screen", ScriptCommand::Screen, 2}, {"resize", ScriptCommand::Resize, 2},
+    {"maximize", ScriptCommand::Maximize, 2},
     {"click", ScriptCommand::Click, 2},   {"down", ScriptCommand::Down, 2},
     {"up", ScriptCommand::Up, 2},         {"expose", ScriptCommand::Expose, 4},
     {"close", ScriptCommand::Close, 0},   {"answer", ScriptCommand::Answer, 0},
@@ -106,6 +107,8 @@ bool ParseLine(const std::string& line, int lineNumber, bool first, ScriptComman
     switch (verb->op) {
     case ScriptCommand::Screen:
         if (!first) return error = "screen must come first", false;
+        [[fallthrough]];
+    case ScriptCommand::Maximize:
         for (int i = 0; i < 2; ++i)
             if (!ParseInt(tokens[1 + i], 1, MaxSize, c.args[i])) return error = "screen size must be 1.." + std::to_string(MaxSize), false;
         return true;

@@ -6,7 +6,7 @@
 
 struct ScriptCommand {
     enum Op {
-        Screen, Resize, Click, Down, Up, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail
+        Screen, Resize, Maximize, Click, Down, Up, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail
     } op;
     int line;
     int args[4];

@@ -1,16 +1,17 @@
 #include "theme/ui_text.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "codepages.h"
 #include "gdi/surface.h"
+#include "theme/font_file.h"
 
 namespace {
 
@@ -36,22 +37,10 @@ FT_Face Face()
     if (font.tried) return font.face;
     font.tried = true;
     if (FT_Init_FreeType(&font.library) != 0) return nullptr;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcChar8* file = nullptr;
+    std::string file;
     int index = 0;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (FT_New_Face(font.library, reinterpret_cast<const char*>(file), index, &font.face) != 0)
-            font.face = nullptr;
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    if (FindUiFontFile(&file, &index) && FT_New_Face(font.library, file.c_str(), index, &font.face) != 0)
+        font.face = nullptr;
     if (font.face)
         FT_Set_Pixel_Sizes(font.face, 0, UiPixelSize);
     else

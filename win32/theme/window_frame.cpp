@@ -1,5 +1,7 @@
 #include "theme/window_frame.h"
 
+#include <algorithm>
+
 #include "codepages.h"
 #include "theme/classic_colours.h"
 #include "theme/ui_text.h"
@@ -59,6 +61,31 @@ void DrawWindowFrame(Surface* screen, const RECT& r, int frame, int caption, con
         DrawUiTextInDc(titleDc, bar.left + 5, (bar.top + bar.bottom) / 2 + UiTextAscent() / 2 - 1, Cp1251Of(titleUtf8),
                        RGB(255, 255, 255));
         DestroyWindowDc(titleDc);
+    }
+    DestroyWindowDc(dc);
+}
+
+RECT CloseBoxRect(const RECT& outer, int frame, int caption)
+{
+    // Two pixels inside the bar, a little wider than high, as in the classic scheme.
+    int top = outer.top + frame + 2, bottom = outer.top + frame + caption - 3;
+    int right = outer.right - frame - 2;
+    return RECT{right - (bottom - top) - 2, top, right, bottom};
+}
+
+void DrawCloseBox(Surface* screen, const RECT& b)
+{
+    HDC dc = ScreenDc(screen, RECT{0, 0, screen->width, screen->height});
+    FillWithColour(dc, b, COLOR_3DDKSHADOW);
+    FillWithColour(dc, RECT{b.left, b.top, b.right - 1, b.bottom - 1}, COLOR_BTNHIGHLIGHT);
+    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, COLOR_BTNSHADOW);
+    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 2, b.bottom - 2}, COLOR_BTNFACE);
+    // The cross: two diagonals, two pixels wide, centred in the face.
+    int size = std::min(b.right - b.left, b.bottom - b.top) / 2 - 1;
+    int x0 = (b.left + b.right - size) / 2 - 1, y0 = (b.top + b.bottom - size) / 2 - 1;
+    for (int i = 0; i < size; ++i) {
+        FillWithColour(dc, RECT{x0 + i, y0 + i, x0 + i + 2, y0 + i + 1}, COLOR_BTNTEXT);
+        FillWithColour(dc, RECT{x0 + size - 1 - i, y0 + i, x0 + size + 1 - i, y0 + i + 1}, COLOR_BTNTEXT);
     }
     DestroyWindowDc(dc);
 }

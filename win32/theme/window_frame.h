@@ -9,3 +9,9 @@
 // window's rectangle with its frame, `frame` and `caption` its metrics.
 void DrawWindowFrame(Surface* screen, const RECT& outer, int frame, int caption, const std::string& titleUtf8,
                      bool active);
+
+// The close box at the right end of the title bar of a window whose outer
+// rectangle is `outer`; a click inside it asks to close the window.
+RECT CloseBoxRect(const RECT& outer, int frame, int caption);
+// A raised face-coloured button with a black cross.
+void DrawCloseBox(Surface* screen, const RECT& box);

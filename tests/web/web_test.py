@@ -1,0 +1,373 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium, played as a person would: the
+mouse, touch and keys, browser resizes, a pixel ratio of 2, the close box,
+and the page without a network. After each step the whole canvas must equal,
+pixel for pixel, the headless build's screen after the same steps (its main
+window maximized on a screen of the page's size), enlarged by the pixel ratio.
+
+usage: web_test.py --page DIR --program BUSOLKA --out DIR [CASE...]
+
+Each state prints 'web: <state> <W>x<H> differing pixels <n>'; a mismatch
+leaves <state>.expected.png, .actual.png and .diff.png in DIR/<case>/."""
+import argparse
+import os
+import subprocess
+import sys
+
+import cdp
+
+# The main window's title bar above its client area, as the headless
+# `maximize` places it.
+CAPTION = 23
+
+COMPARE = r"""(async (expected, scale) => {
+  const image = new Image();
+  image.src = 'data:image/png;base64,' + expected;
+  await image.decode();
+  const w = image.width, h = image.height, W = w * scale, H = h * scale;
+  const decoded = document.createElement('canvas');
+  decoded.width = w; decoded.height = h;
+  decoded.getContext('2d').drawImage(image, 0, 0);
+  const e = decoded.getContext('2d').getImageData(0, 0, w, h).data;
+  const canvas = document.getElementById('canvas');
+  if (canvas.width !== W || canvas.height !== H) return {differing: -1, size: canvas.width + 'x' + canvas.height};
+  const a = canvas.getContext('2d').getImageData(0, 0, W, H).data;
+  const diff = new ImageData(W, H);
+  let differing = 0;
+  for (let y = 0; y < H; ++y)
+    for (let x = 0; x < W; ++x) {
+      const i = (y * W + x) * 4, j = ((Math.floor(y / scale)) * w + Math.floor(x / scale)) * 4;
+      const same = a[i] === e[j] && a[i + 1] === e[j + 1] && a[i + 2] === e[j + 2] && a[i + 3] === 255;
+      if (!same) ++differing;
+      diff.data.set(same ? [a[i] >> 2, a[i + 1] >> 2, a[i + 2] >> 2, 255] : [255, 0, 255, 255], i);
+    }
+  if (!differing) return {differing};
+  const out = document.createElement('canvas');
+  out.width = W; out.height = H;
+  out.getContext('2d').putImageData(diff, 0, 0);
+  return {differing, actual: canvas.toDataURL('image/png'), diff: out.toDataURL('image/png')};
+})"""
+
+# The box of pixels that changed since `busolkaBefore` was taken: where a
+# message box came up.
+SNAPSHOT = "window.busolkaBefore = document.getElementById('canvas').getContext('2d').getImageData(0, 0, " \
+           "document.getElementById('canvas').width, document.getElementById('canvas').height).data, true"
+CHANGED_BOX = r"""(() => {
+  const c = document.getElementById('canvas'), W = c.width, H = c.height;
+  const a = c.getContext('2d').getImageData(0, 0, W, H).data, b = window.busolkaBefore;
+  let l = W, t = H, r = -1, btm = -1;
+  for (let y = 0; y < H; ++y)
+    for (let x = 0; x < W; ++x) {
+      const i = (y * W + x) * 4;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2])
+        l = Math.min(l, x), r = Math.max(r, x), t = Math.min(t, y), btm = Math.max(btm, y);
+    }
+  return r < 0 ? null : [l, t, r + 1, btm + 1];
+})()"""
+
+
+class Failure(Exception):
+    pass
+
+
+class Session:
+    """One case: a page, and the headless steps that mirror what it was given."""
+
+    def __init__(self, browser, server, args, name, width, height, scale=1):
+        self.args, self.name, self.server = args, name, server
+        self.out = os.path.join(args.out, name)
+        cdp.remove_tree(self.out)
+        self.page = browser.page(width, height, scale)
+        self.state = 0
+        self.open()
+
+    def open(self):
+        """Loads the page: the program starts anew, on a screen of the page's size."""
+        self.page.navigate(self.server.url + '/busolka.html')
+        self.started()
+
+    def started(self):
+        self.page.wait_for('window.busolkaStats && busolkaStats.frames > 0 && Module.waiting === true')
+        self.steps = [f'maximize {self.page.width} {self.page.height}']
+
+    # The client area of the maximized main window.
+    @property
+    def client(self):
+        return self.page.width, self.page.height - CAPTION
+
+    def settle(self):
+        self.page.wait_for('Module.waiting === true')
+
+    def expect(self, state):
+        """The canvas must show the headless screen after the same steps."""
+        w, h = self.page.width, self.page.height
+        base = os.path.join(self.out, f'{self.state:02d}_{state}')
+        script = base + '.script'
+        with open(script, 'w') as f:
+            f.write(''.join(s + '\n' for s in self.steps))
+            f.write(f'shot-screen {base}.expected.png\nquit 0\n')
+        env = dict(os.environ, BUSOLKA_BACKEND='headless', BUSOLKA_SCRIPT=script)
+        run = subprocess.run([self.args.program], env=env, capture_output=True, text=True, timeout=30)
+        if run.returncode != 0:
+            raise Failure(f'the headless run of {script} failed ({run.returncode}): {run.stderr}')
+        with open(base + '.expected.png', 'rb') as f:
+            expected = __import__('base64').b64encode(f.read()).decode()
+        self.settle()
+        result = self.page.evaluate(f'{COMPARE}({expected!r}, {self.page.scale})')
+        label = f'{state}' + (f' at {self.page.scale}x' if self.page.scale != 1 else '')
+        print(f'web: {label} {w}x{h} differing pixels {result["differing"]}', flush=True)
+        self.state += 1
+        if result['differing'] == -1:
+            raise Failure(f'after {state} the canvas is {result["size"]}, expected {w}x{h} at {self.page.scale}x')
+        if result['differing']:
+            for kind in ('actual', 'diff'):
+                with open(f'{base}.{kind}.png', 'wb') as f:
+                    f.write(cdp.data_url_bytes(result[kind]))
+            raise Failure(f'after {state} the canvas differs from {base}.expected.png: see {base}.actual.png '
+                          f'and {base}.diff.png')
+
+    # What a person does, and the same for the headless run (client points).
+    def click(self, x, y):
+        self.page.click(x, y + CAPTION)
+        self.steps.append(f'click {x} {y}')
+
+    def tap(self, x, y):
+        self.page.touch((x, y + CAPTION))
+        self.steps.append(f'click {x} {y}')
+
+    def drag_touch(self, start, end):
+        # A touch that moves: pressed where it began, released where it ended.
+        mid = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2 + CAPTION)
+        self.page.touch((start[0], start[1] + CAPTION), mid, (end[0], end[1] + CAPTION))
+        self.steps += [f'down {start[0]} {start[1]}', f'up {end[0]} {end[1]}']
+
+    def resize(self, width, height):
+        self.page.resize(width, height, self.page.scale)
+        self.page.wait_for(f'document.getElementById("canvas").width === {width * self.page.scale} && '
+                           f'document.getElementById("canvas").height === {height * self.page.scale}')
+        self.steps.append(f'maximize {width} {height}')
+
+    def wire_point(self, wire, bead):
+        """Bead boundary `bead` on wire `wire` (1 is the top), as the abacus lays itself out."""
+        w, h = self.client
+        bead_width, row = (w - 1 - 11) // 15, (h - 1 - 50) // 11
+        return 10 + bead * bead_width, row + 40 + wire * row
+
+    def button_point(self, i):
+        bw = (self.client[0] - 1) // 3
+        return i * bw + bw // 2, 15
+
+    def close_box(self, press):
+        """The title bar's close box, as the theme draws it: 2 pixels in from the
+        right end of the bar and from its top, a little wider than high."""
+        self.page.evaluate(SNAPSHOT)
+        x, y = self.page.width - 12, 11
+        press(x, y)
+        self.steps.append('close')
+        self.settle()
+        box = self.page.evaluate(CHANGED_BOX)
+        if not box:
+            raise Failure('no Exit box came up after the close box')
+        self.box = [v // self.page.scale for v in box]
+
+    def answer(self, how):
+        """Yes or No on the Exit box: its classic buttons, 75 x 23 and 6 apart,
+        centred, 12 above the bottom of its client area."""
+        if how in ('yes', 'no'):
+            left, top, right, bottom = self.box
+            frame = 3
+            client_width = right - left - 2 * frame
+            bx = (client_width - 156) // 2 + (0 if how == 'yes' else 81)
+            x, y = left + frame + bx + 37, bottom - frame - 12 - 12
+            self.page.click(x, y)
+            self.steps.append(f'answer {how}')
+        elif how == 'keys-no':
+            self.page.key('Tab', 'Tab', 9)
+            self.page.key('Enter', 'Enter', 13, '\r')
+            self.steps += ['key Tab', 'key Return']
+        elif how == 'keys-yes':
+            self.page.key('Enter', 'Enter', 13, '\r')
+            self.steps.append('key Return')
+
+    def expect_ended(self):
+        """Yes ends the program; the page says so and offers to start again."""
+        self.page.wait_for('busolkaStats.exitCode !== null')
+        code = self.page.evaluate('busolkaStats.exitCode')
+        told = self.page.evaluate('!document.getElementById("notice").hidden && '
+                                  '!document.getElementById("again").hidden && '
+                                  'document.getElementById("notice-text").textContent')
+        if code != 0 or not told or 'закончила работу' not in told:
+            raise Failure(f'after Yes the program exited with {code} and the page says {told!r}')
+        print(f'web: ended, the page says "{told}"', flush=True)
+
+
+def click_wire(s, wire, bead, state):
+    s.click(*s.wire_point(wire, bead))
+    s.expect(state)
+
+
+def case_mouse(s):
+    s.expect('start')
+    title = s.page.evaluate('document.title')
+    if not title.startswith('Бусолька'):
+        raise Failure(f'the tab is titled {title!r}')
+    click_wire(s, 1, 12, 'wire_1_seven')
+    click_wire(s, 8, 8, 'wire_8_three')
+    click_wire(s, 1, 2, 'wire_1_back_to_two')
+    s.click(*s.button_point(1))
+    s.expect('about')
+    s.click(5, 40)
+    s.expect('about_then_click')
+    s.click(*s.button_point(2))
+    s.expect('info')
+    s.click(*s.wire_point(5, 13))
+    s.expect('info_then_wire_5')
+    s.click(*s.button_point(0))
+    s.expect('zero')
+    s.resize(800, 600)
+    s.expect('resize_800x600')
+    click_wire(s, 3, 12, 'wide_wire_3')
+    s.resize(400, 300)
+    s.expect('resize_400x300')
+    click_wire(s, 9, 14, 'small_wire_9')
+    s.close_box(s.page.click)
+    s.expect('exit_box')
+    s.answer('no')
+    s.expect('after_no')
+    click_wire(s, 2, 12, 'wire_2_after_no')
+    s.close_box(s.page.click)
+    s.answer('yes')
+    s.expect_ended()
+    # Starting again brings the program back as it starts.
+    s.page.evaluate('document.getElementById("again").click()')
+    s.started()
+    s.expect('started_again')
+
+
+def case_keys(s):
+    s.expect('start')
+    click_wire(s, 6, 12, 'wire_6_seven')
+    s.close_box(s.page.click)
+    s.answer('keys-no')
+    s.expect('after_tab_return')
+    s.close_box(s.page.click)
+    s.expect('exit_box_again')
+    s.answer('keys-yes')
+    s.expect_ended()
+
+
+def case_touch(s):
+    s.expect('start')
+    s.tap(*s.wire_point(1, 12))
+    s.expect('tap_wire_1')
+    s.drag_touch(s.wire_point(4, 3), s.wire_point(4, 11))
+    s.expect('touch_moved_on_wire_4')
+    s.tap(*s.button_point(1))
+    s.expect('tap_about')
+    s.tap(5, 40)
+    s.expect('tap_back')
+    s.close_box(lambda x, y: s.page.touch((x, y)))
+    s.expect('exit_box_by_touch')
+    s.answer('no')
+    s.expect('after_no')
+
+
+def case_scale2(s):
+    s.expect('start')
+    click_wire(s, 2, 12, 'wire_2_seven')
+    s.resize(360, 300)
+    s.expect('resize_360x300')
+
+
+def case_offline(s):
+    s.expect('start')
+    s.page.wait_for('navigator.serviceWorker.ready.then(r => !!r.active)')
+    s.page.set_offline(True)
+    s.page.evaluate('busolkaStats.frames = 0')
+    s.open()
+    click_wire(s, 5, 9, 'offline_wire_5')
+    if not s.page.evaluate('!!navigator.serviceWorker.controller'):
+        raise Failure('the page is not served by its service worker')
+    s.page.set_offline(False)
+
+
+CASES = {
+    # name: (page width, height, pixel ratio, steps)
+    'mouse': (640, 480, 1, case_mouse),
+    'keys': (520, 420, 1, case_keys),
+    'touch': (600, 500, 1, case_touch),
+    'scale2': (480, 360, 2, case_scale2),
+    'offline': (500, 400, 1, case_offline),
+}
+
+
+def broken_pages(browser, server):
+    """The page explains what stops it, and never leaves an empty canvas."""
+    rows = [
+        # how the page is broken, what it must say
+        ('no WebAssembly', 'delete window.WebAssembly', 'не умеет запускать WebAssembly'),
+        ('busolka.wasm fails to load', None, 'Не удалось загрузить файл busolka.wasm'),
+        ('busolka.js fails to load', None, 'Не удалось загрузить файл busolka.js'),
+    ]
+    failures = 0
+    for what, script, words in rows:
+        page = browser.page(400, 300)
+        # Another case's service worker would serve the files from its cache.
+        page.call('Network.setBypassServiceWorker', bypass=True)
+        if script:
+            page.call('Page.addScriptToEvaluateOnNewDocument', source=script)
+        else:
+            browser.fail_requests = ['busolka.wasm' if 'wasm' in what else 'busolka.js']
+            page.call('Fetch.enable', patterns=[{'urlPattern': '*'}])
+        page.navigate(server.url + '/busolka.html')
+        try:
+            said = page.wait_for('document.getElementById("notice") && !document.getElementById("notice").hidden && '
+                                 'document.getElementById("notice-text").textContent.includes(' + repr(words) + ') && '
+                                 'document.getElementById("notice-text").textContent', 15)
+            print(f'web: {what}: the page says "{said}"', flush=True)
+        except TimeoutError:
+            print(f'FAIL: {what}: the page does not say "{words}": '
+                  f'{page.evaluate("document.getElementById(`notice-text`).textContent")!r}', flush=True)
+            failures += 1
+        browser.fail_requests = []
+        page.close()
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--page', required=True)
+    parser.add_argument('--program', required=True)
+    parser.add_argument('--out', required=True)
+    parser.add_argument('cases', nargs='*')
+    args = parser.parse_args()
+    names = args.cases or list(CASES) + ['broken']
+    server = cdp.Server(args.page)
+    browser = cdp.Browser()
+    failures = 0
+    try:
+        for name in names:
+            if name == 'broken':
+                failures += 1 if broken_pages(browser, server) else 0
+                continue
+            width, height, scale, steps = CASES[name]
+            session = None
+            try:
+                session = Session(browser, server, args, name, width, height, scale)
+                steps(session)
+                print(f'passed: {name}', flush=True)
+            except (Failure, TimeoutError) as e:
+                print(f'FAIL: {name}: {e}', flush=True)
+                failures += 1
+            finally:
+                if session:
+                    session.page.close()
+    finally:
+        browser.close()
+        server.close()
+    print(f'web: {len(names) - failures} of {len(names)} cases passed', flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,64 @@
+// The browser backend's state, shared by its display and input halves. The
+// page's canvas is the screen: the backend is its own window manager and
+// compositor, and draws each window with a Windows-style frame around the
+// layer's pixels (see composed_screen.h), as the headless screen does.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+
+struct WebWindow : BackendWindow {
+    Window* window;  // USER's token
+    HWND hwnd;
+    std::string titleUtf8;
+    RECT client;  // on the screen, in logical pixels
+    int frame, caption;
+    bool dialog;
+    bool visible, maximized, active;
+    bool maximizePending;  // shown: the page maximizes it when it next reports
+    std::vector<uint32_t> pixels;  // the framebuffer USER draws into
+    std::vector<uint32_t> shown;   // what was presented, framebuffer-sized
+    int fbWidth, fbHeight;
+};
+
+// Input as it came from the page, in logical screen pixels; delivered to
+// USER when the program next polls or waits, never from inside a callback.
+struct WebEvent {
+    enum Kind { Move, Press, Release, Key, PageResized } kind;
+    int x, y;
+    unsigned vk, ch;
+    bool down, alt, shift;
+};
+
+struct WebState {
+    int width, height;  // the page, in logical pixels
+    int scale;          // canvas pixels per logical pixel
+    std::vector<uint32_t> screen;  // what the canvas shows, in logical pixels
+    std::vector<uint32_t> canvasPixels;  // RGBA, for one upload
+    bool recompose;  // the whole screen must be drawn again
+    std::vector<WebWindow*> windows;  // bottom to top
+    WebWindow* reportedActive;
+    std::deque<WebEvent> events;
+    WebWindow* grab;        // holds the pointer while the button is down
+    WebWindow* closePress;  // the button went down on this window's close box
+};
+
+extern WebState web;
+
+// The page's size in logical pixels and the scale that keeps it crisp.
+void ReadPageSize(int* width, int* height, int* scale);
+// Follows a change of the page's size or pixel ratio.
+void FollowPageSize();
+// Draws what changed onto the canvas; called before the program waits.
+void FlushScreen();
+// The topmost visible window at a screen point, or null.
+WebWindow* WindowAt(int x, int y);
+RECT CloseBoxOfWindow(const WebWindow* ww);
+
+void ConnectInput();
+void DisconnectInput();
+void DeliverEvents();
+// Returns to the browser until the page has input for the program.
+void WaitForInput();
