@@ -132,6 +132,15 @@ void Disconnect()
 {
     if (!wl.display || wl.lost) return;
     for (WaylandWindow* bw : wl.windows) WaylandDestroyBuffers(bw);
+    // Seats and outputs are ours alone; nothing else would free them.
+    while (!wl.seats.empty()) WaylandRemoveSeat(wl.seats.back()->name);
+    for (WaylandOutput* o : wl.outputs) {
+        wl_output_destroy(o->output);
+        delete o;
+    }
+    wl.outputs.clear();
+    xkb_context_unref(wl.xkb);
+    wl.xkb = nullptr;
     wl_display_flush(wl.display);
     wl_display_disconnect(wl.display);
     wl.display = nullptr;
