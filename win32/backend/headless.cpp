@@ -318,6 +318,9 @@ void RunCommand(const ScriptCommand& c)
     case ScriptCommand::Up:
         Press(MainOrError(c), c.args[0], c.args[1], c.op == ScriptCommand::Down);
         break;
+    case ScriptCommand::Move:
+        UserMouseMove(MainOrError(c)->window, c.args[0], c.args[1]);
+        break;
     case ScriptCommand::Expose:
         UserExposed(MainOrError(c)->window, RECT{c.args[0], c.args[1], c.args[0] + c.args[2], c.args[1] + c.args[3]});
         break;
@@ -371,6 +374,13 @@ void HeadlessQueueCommand(const ScriptCommand& command)
 }
 
 size_t HeadlessPendingCommands() { return state.script.size() - state.next; }
+
+bool HeadlessRunQueuedCommand()
+{
+    if (state.next >= state.script.size()) return false;
+    RunCommand(state.script[state.next++]);
+    return true;
+}
 
 extern const Backend HeadlessBackend = {
     .name = "headless",
