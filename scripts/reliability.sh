@@ -131,7 +131,7 @@ run_valgrind() {
 run_faults() {
     step "the fault tests"
     # Ours, and those of the other suites that play a fault at the program's edges.
-    local which='^(ScriptFaults|InputFaults)\.|^faults_|^HeadlessE2E\.(ExitCodes|OutOfMemoryShowsTheRuntimeErrorBox|MalformedScriptsNameTheLine|UnreadableScripts)$|^x11_(display_lost|no_display)'
+    local which='^(ScriptFaults|InputFaults|ReplayFaults)\.|^faults_|^HeadlessE2E\.(ExitCodes|OutOfMemoryShowsTheRuntimeErrorBox|MalformedScriptsNameTheLine|UnreadableScripts)$|^x11_(display_lost|no_display)'
     local status=0
     ctest --test-dir "$main_build" --output-on-failure -j"$jobs" -R "$which" >"$work/faults.log" 2>&1 || status=$?
     local total bad skipped names
