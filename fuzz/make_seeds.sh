@@ -14,15 +14,13 @@ u32() { u16 $((($1 >> 16) & 0xFFFF)); u16 $(($1 & 0xFFFF)); }
 # Coordinates: near the client area (-8 up to 8 beyond it) or any 16-bit value.
 near() { byte 0; u16 $(($1 + 8)); }
 any() { byte 1; u16 $(($1 & 0xFFFF)); }
-# Sizes: exactly up to 1200 (kind 248), or up to 8000 (255); steps of the layout's rounding
+# Sizes: exactly up to 1200 (kind 200); steps of the layout's rounding
 # (widths 12 + 15k, heights 51 + 11k, k < 16) a pixel either side (-1..1).
-exact() { byte 248; u16 "$1"; }
-large() { byte 255; u16 "$1"; }
+exact() { byte 200; u16 "$1"; }
 width_step() { byte $((34 + $2)); u16 "$1"; }
 height_step() { byte $((34 + $2)); u16 "$1"; }
 
 resize() { byte 0; exact "$1"; exact "$2"; }
-resize_large() { byte 0; large "$1"; large "$2"; }
 resize_steps() { byte 0; width_step "$1" "$2"; height_step "$3" "$4"; }
 click() { byte 1; near "$1"; near "$2"; }
 click_any() { byte 1; any "$1"; any "$2"; }
@@ -43,6 +41,8 @@ box_click() { byte 2; near "$1"; near "$2"; }
 box_key() { byte 3; byte "$1"; }  # Tab Left Right Escape alt+F4
 
 rm -f corpus/*
+# No seed is larger than 424x561: every input made from a seed would repeat
+# its slow paints. The fuzzer still reaches up to 8000 (size kind 137).
 # Inputs start at 132x150: beads 8 wide from x 10, rows 9 high, wire r at
 # y 49 + 9r, the bar's buttons 43 wide.
 {
@@ -66,10 +66,6 @@ rm -f corpus/*
     click 50 50
     resize_steps 15 -1 15 -1
     click 200 200
-    resize_large 8000 40
-    click 7000 20
-    resize_large 40 8000
-    click 20 7000
     resize 424 561
     click 334 224
     click_any -32768 -32768
