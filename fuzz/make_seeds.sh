@@ -129,4 +129,17 @@ rm -f stroke_corpus/*
 { p16 100; p16 300; p16 102; p16 300; p16 100; p16 250; printf '\x8e\x8f\xa0'; } >stroke_corpus/narrow
 { p32 2000000000; p32 100; p32 -2000000000; p32 400; p32 0; p32 -50; printf '88'; } >stroke_corpus/backwards
 echo "wrote $(ls stroke_corpus | wc -l) seeds to $(pwd)/stroke_corpus"
+# The x11 events target's seed: an expose burst, a configure, a drag with
+# the left button and a close request, each a kind, a window, then fields.
+mkdir -p x11_corpus
+{
+    byte 0; byte 0; u16 0; u16 0; u16 50; u16 40; byte 1
+    byte 0; byte 0; u16 50; u16 0; u16 60; u16 40; byte 0
+    byte 1; byte 0; byte 1; u16 100; u16 80; u16 300; u16 200; byte 1
+    byte 5; byte 0; byte 1; u16 20; u16 40
+    byte 7; byte 0; u16 30; u16 45
+    byte 6; byte 0; byte 1; u16 30; u16 45
+    byte 4; byte 0; byte 1; byte 1; byte 1
+} >x11_corpus/session
+echo "wrote $(ls x11_corpus | wc -l) seeds to $(pwd)/x11_corpus"
 echo "wrote $(ls corpus | wc -l) seeds to $(pwd)/corpus"
