@@ -1,12 +1,15 @@
 // The real program on the headless backend in this process, played by the
-// fuzzer: an input is a list of steps (resizes, clicks, presses of the bar's
-// buttons, exposes, close requests with their answer, keys, stroke text), and
+// fuzzer: an input is a list of steps (resizes, clicks, presses, moves,
+// presses of the bar's buttons, exposes, close requests with their answer,
+// keys), each a headless script command run through the backend's queue, and
 // the program's invariants are checked after every step and during every
 // paint. A breach, or any end of the process, aborts with what was seen and
-// the input's steps as a headless script.
+// the input's steps as a headless script; BUSOLKA_FUZZ_SCRIPT=FILE writes
+// that script as it plays, so that a crash of any kind leaves it behind.
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -25,7 +28,6 @@
 #include "gfx/drawing_surface.h"
 #include "kernel/process.h"
 #include "lettering/glyph_index.h"
-#include "lettering/stroke_text.h"
 #include "trace.h"
 #include "backend/backend.h"
 #include "user/geometry.h"
@@ -34,18 +36,17 @@
 
 namespace {
 
-// The client area of the 440x600 window as the program starts.
-const int StartWidth = 424, StartHeight = 561;
+// Every input starts at this client size: small, so that each redraw is
+// quick, with beads 8 pixels wide in rows of 9.
+const int StartWidth = 132, StartHeight = 150;
 const int MaxSize = 8000;
-const size_t MaxTextLength = 1024;
 // No step of the program needs more; a queue that never empties is a fault.
 const int MaxMessagesPerStep = 5000;
 // The layer's controls keep one brush per system colour, in 32 slots.
 const int MaxLayerObjects = 32;
-// The fuzzer's own stroke text bracket, as PageSequence draws a page.
-const UINT TextBracket = WM_USER + 1;
 
-std::string steps;  // this input so far, as a headless script
+std::string steps;     // this input so far, as a headless script
+FILE* scriptFile;      // BUSOLKA_FUZZ_SCRIPT, rewritten for every input
 
 [[noreturn]] void Fail(const char* format, ...)
 {
@@ -58,15 +59,19 @@ std::string steps;  // this input so far, as a headless script
     abort();
 }
 
-void Log(const char* format, ...)
+void Log(const std::string& line)
 {
-    char line[160];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    steps += line;
-    steps += '\n';
+    steps += line + '\n';
+    if (!scriptFile) return;
+    fprintf(scriptFile, "%s\n", line.c_str());
+    fflush(scriptFile);
+}
+
+void StartScript()
+{
+    steps.clear();
+    if (scriptFile) scriptFile = freopen(nullptr, "w", scriptFile);
+    Log("# a fuzz input, played from the program's start");
 }
 
 std::string RectText(const RECT& r)
@@ -93,13 +98,6 @@ public:
         uint32_t high = U16();
         return high << 16 | U16();
     }
-    std::vector<char> Bytes(size_t n)
-    {
-        n = std::min(n, size_ - pos_);
-        std::vector<char> out(data_ + pos_, data_ + pos_ + n);
-        pos_ += n;
-        return out;
-    }
 
 private:
     const uint8_t* data_;
@@ -109,8 +107,9 @@ private:
 
 // --- What runs when the rasterizer paints ---------------------------------
 
-// The window procedures running, innermost last. Each is wrapped so that a
-// paint can be told apart by whose it is and what it handles.
+// The window procedures running, innermost last, as the layer's message
+// observer reports them, so that a paint can be told apart by whose it is
+// and what it handles.
 struct Frame {
     Window* window;
     UINT message;
@@ -121,25 +120,24 @@ struct Frame {
 
 std::vector<Frame> frames;
 Window* mainWindow;
-WNDPROC mainProc, buttonProc, boxProc;
+MessageObserver nextObserver;
 
 RECT Client() { return mainWindow ? ClientRectOf(mainWindow) : RECT{0, 0, 0, 0}; }
 
-LRESULT Framed(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+void OnMessage(const MSG& m, bool returned)
 {
-    Window* w = WindowFromHandle(hwnd);
-    frames.push_back(Frame{w, message, w && message == WM_PAINT ? w->update : Region{}, UserOpenDcCount(), Client()});
-    LRESULT result = proc(hwnd, message, wParam, lParam);
+    if (nextObserver) nextObserver(m, returned);
+    Window* w = WindowFromHandle(m.hwnd);
+    if (!returned) {
+        frames.push_back(Frame{w, m.message, w && m.message == WM_PAINT ? w->update : Region{}, UserOpenDcCount(), Client()});
+        return;
+    }
+    if (frames.empty() || frames.back().window != w) Fail("message 0x%04x returned from a procedure that did not run it", m.message);
     if (UserOpenDcCount() != frames.back().openDcs)
         Fail("%d device contexts were obtained while handling message 0x%04x of window %p, and %d at its end",
-             frames.back().openDcs, message, static_cast<void*>(w), UserOpenDcCount());
+             frames.back().openDcs, m.message, static_cast<void*>(w), UserOpenDcCount());
     frames.pop_back();
-    return result;
 }
-
-LRESULT CALLBACK FramedMain(HWND h, UINT m, WPARAM w, LPARAM l) { return Framed(mainProc, h, m, w, l); }
-LRESULT CALLBACK FramedButton(HWND h, UINT m, WPARAM w, LPARAM l) { return Framed(buttonProc, h, m, w, l); }
-LRESULT CALLBACK FramedBox(HWND h, UINT m, WPARAM w, LPARAM l) { return Framed(boxProc, h, m, w, l); }
 
 bool Inside(const RECT& outer, const RECT& r)
 {
@@ -170,8 +168,7 @@ void CheckMainWindowPaint(const Frame& f, const RECT& painted)
     switch (f.message) {
     case WM_PAINT:
     case WM_LBUTTONDOWN:
-    case WM_COMMAND:
-    case TextBracket: {
+    case WM_COMMAND: {
         RECT drawingArea = {0, ButtonBarHeight, client.right, client.bottom};
         if (!Inside(drawingArea, painted))
             Fail("%s was painted outside the drawing area %s while handling message 0x%04x", RectText(painted).c_str(),
@@ -231,19 +228,38 @@ std::map<COLORREF, int> programPens, programBrushes;
 int layerObjects;
 DrawingSurfaceType palette;  // as CreatePensAndBrushes left it
 
-void OnTrace(const TraceCall& call)
+// Pens and brushes are counted as they are made: the fuzz target is linked
+// with CreatePen and CreateSolidBrush wrapped (fuzz/CMakeLists.txt), which
+// costs nothing in the layer's drawing, unlike a trace hook.
+void OnCreated(bool pen, COLORREF colour)
 {
-    if (call.name[0] != 'C') return;
-    bool pen = strcmp(call.name, "CreatePen") == 0;
-    if (!pen && strcmp(call.name, "CreateSolidBrush") != 0) return;
     // What the buttons and message boxes make is the layer's, not the program's.
     if (!frames.empty() && frames.back().window != mainWindow) {
         ++layerObjects;
         return;
     }
     if (started) Fail("the program created a %s after start-up", pen ? "pen" : "brush");
-    ++(pen ? programPens : programBrushes)[static_cast<COLORREF>(call.args[pen ? 2 : 0])];
+    ++(pen ? programPens : programBrushes)[colour];
 }
+
+}  // namespace
+
+extern "C" HPEN WINAPI __real_CreatePen(int style, int width, COLORREF colour);
+extern "C" HBRUSH WINAPI __real_CreateSolidBrush(COLORREF colour);
+
+extern "C" HPEN WINAPI __wrap_CreatePen(int style, int width, COLORREF colour)
+{
+    OnCreated(true, colour);
+    return __real_CreatePen(style, width, colour);
+}
+
+extern "C" HBRUSH WINAPI __wrap_CreateSolidBrush(COLORREF colour)
+{
+    OnCreated(false, colour);
+    return __real_CreateSolidBrush(colour);
+}
+
+namespace {
 
 void CheckPaletteMadeOnce()
 {
@@ -306,10 +322,42 @@ void CheckState()
 
 int quitCode;
 
-// Handles what waits, as the program's loop would, but never waits itself.
-// True once WM_QUIT came: the program's end for this input.
+ScriptCommand Command(ScriptCommand::Op op, int a = 0, int b = 0, int c = 0, int d = 0)
+{
+    ScriptCommand command{};
+    command.op = op;
+    command.args[0] = a;
+    command.args[1] = b;
+    command.args[2] = c;
+    command.args[3] = d;
+    return command;
+}
+
+ScriptCommand KeyCommand(const char* spec)
+{
+    ScriptCommand c = Command(ScriptCommand::Key);
+    c.alt = strncmp(spec, "alt+", 4) == 0;
+    c.text = c.alt ? spec + 4 : spec;
+    if (!VirtualKeyOfName(c.text.c_str(), &c.vk, &c.ch)) Fail("no key named %s", spec);
+    return c;
+}
+
+// Every step goes to the headless backend's queue, as a script's commands
+// do, and into this input's script.
+void Queue(ScriptCommand c)
+{
+    c.line = 0;
+    Log(ScriptLine(c));
+    HeadlessQueueCommand(c);
+}
+
+// Runs the step's first command, then handles what waits, as the program's
+// loop would, but never waits itself: the commands after the first are for
+// a loop that the first one opens (the Exit box's). True once WM_QUIT came:
+// the program's end for this input.
 bool Pump()
 {
+    HeadlessRunQueuedCommand();
     MSG m;
     for (int n = 0; n < MaxMessagesPerStep; ++n) {
         if (!PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) return false;
@@ -323,31 +371,41 @@ bool Pump()
     Fail("the message queue did not empty within %d messages", MaxMessagesPerStep);
 }
 
-void Resize(int width, int height)
+// Sizes mostly at the steps of the layout's rounding and a pixel either side
+// (the bead width changes every 15 pixels of width, the row height every 11
+// of height), or tiny; these are quick to paint. Sometimes up to 1200, and
+// rarely up to the largest: 8000 by 8000 takes over a second. The kind is
+// looked up, not compared, so that the fuzzer's comparison tracing does not
+// learn the rare kinds and make them common.
+enum SizeKind : uint8_t { TinySize, StepSize, AnySize, LargeSize };
+
+SizeKind KindOfSize(uint8_t byte)
 {
-    RECT c = UserClientScreenRect(mainWindow);
-    UserMaximizedChanged(mainWindow, false);
-    UserClientMoved(mainWindow, c.left, c.top, width, height);
+    static const auto kinds = [] {
+        std::array<SizeKind, 256> k;
+        for (int i = 0; i < 256; ++i) k[i] = i < 32 ? TinySize : StepSize;
+        // Not 0 or 255, which the fuzzer's dictionaries are full of.
+        k[200] = k[201] = AnySize;
+        k[137] = LargeSize;
+        return k;
+    }();
+    return kinds[byte];
 }
 
-void Press(Window* w, int x, int y, bool down)
+int Size(Reader& in, bool width)
 {
-    UserMouseMove(w, x, y);
-    UserMouseButton(w, x, y, MouseButton::Left, down);
-}
-
-void Click(int x, int y)
-{
-    Press(mainWindow, x, y, true);
-    UserMouseButton(mainWindow, x, y, MouseButton::Left, false);
-}
-
-// Sizes are mostly those of screens, sometimes up to the largest: those
-// are slow to paint.
-int Size(Reader& in)
-{
-    bool large = (in.Byte() & 7) == 7;
-    return in.U16() % (large ? MaxSize + 1 : 1201);
+    const uint8_t kind = in.Byte();
+    const uint16_t v = in.U16();
+    switch (KindOfSize(kind)) {
+    case TinySize:
+        return v % 64;
+    case StepSize:
+        return width ? 12 + 15 * (v % 16) + kind % 3 - 1 : 51 + 11 * (v % 16) + kind % 3 - 1;
+    case AnySize:
+        return v % 1201;
+    default:
+        return v % (MaxSize + 1);
+    }
 }
 
 // Near the client area mostly, where the wires and buttons are; anywhere in
@@ -366,107 +424,69 @@ int Extent(Reader& in, int extent)
     return anywhere ? v % 32768 : v % (extent + 17);
 }
 
-// Frame points: small, or any 32-bit value.
-int32_t FramePoint(Reader& in)
+ScriptCommand At(ScriptCommand::Op op, Reader& in)
 {
-    bool any = in.Byte() & 1;
-    return any ? static_cast<int32_t>(in.U32()) : static_cast<int16_t>(in.U16());
+    RECT c = Client();
+    int x = Coordinate(in, c.right);
+    return Command(op, x, Coordinate(in, c.bottom));
+}
+
+ScriptCommand ExposeCommand(Reader& in)
+{
+    RECT c = Client();
+    int x = Coordinate(in, c.right), y = Coordinate(in, c.bottom);
+    int w = Extent(in, c.right);
+    return Command(ScriptCommand::Expose, x, y, w, Extent(in, c.bottom));
+}
+
+ScriptCommand ResizeCommand(Reader& in)
+{
+    int w = Size(in, true);
+    return Command(ScriptCommand::Resize, w, Size(in, false));
 }
 
 const char* const KeyNames[] = {"space", "Return", "Tab", "Escape", "y"};
 // Keys that move the focus in the Exit box or are ignored there.
 const char* const BoxKeyNames[] = {"Tab", "Left", "Right", "Escape", "alt+F4"};
 
-ScriptCommand Command(ScriptCommand::Op op, int line)
-{
-    ScriptCommand c{};
-    c.op = op;
-    c.line = line;
-    return c;
-}
-
-ScriptCommand KeyCommand(const char* spec, int line)
-{
-    ScriptCommand c = Command(ScriptCommand::Key, line);
-    c.alt = strncmp(spec, "alt+", 4) == 0;
-    c.text = c.alt ? spec + 4 : spec;
-    if (!VirtualKeyOfName(c.text.c_str(), &c.vk, &c.ch)) Fail("no key named %s", spec);
-    return c;
-}
-
-void Key(const char* spec)
-{
-    ScriptCommand c = KeyCommand(spec, 0);
-    UserKey(nullptr, c.vk, c.ch, true, c.alt, false);
-    UserKey(nullptr, c.vk, c.ch, false, c.alt, false);
-}
-
 // One command for the open Exit box's loop; `focus` follows the keys (0 is Yes).
-ScriptCommand BoxStep(Reader& in, int line, int& focus)
+ScriptCommand BoxStep(Reader& in, int& focus)
 {
-    RECT c = Client();
     switch (in.Byte() % 4) {
-    case 0: {
-        ScriptCommand s = Command(ScriptCommand::Resize, line);
-        s.args[0] = Size(in);
-        s.args[1] = Size(in);
-        Log("resize %d %d", s.args[0], s.args[1]);
-        return s;
-    }
-    case 1: {
-        ScriptCommand s = Command(ScriptCommand::Expose, line);
-        s.args[0] = Coordinate(in, c.right);
-        s.args[1] = Coordinate(in, c.bottom);
-        s.args[2] = Extent(in, c.right);
-        s.args[3] = Extent(in, c.bottom);
-        Log("expose %d %d %d %d", s.args[0], s.args[1], s.args[2], s.args[3]);
-        return s;
-    }
-    case 2: {
+    case 0:
+        return ResizeCommand(in);
+    case 1:
+        return ExposeCommand(in);
+    case 2:
         // The main window is disabled: this click must change nothing.
-        ScriptCommand s = Command(ScriptCommand::Click, line);
-        s.args[0] = Coordinate(in, c.right);
-        s.args[1] = Coordinate(in, c.bottom);
-        Log("click %d %d", s.args[0], s.args[1]);
-        return s;
-    }
+        return At(ScriptCommand::Click, in);
     default: {
         const char* name = BoxKeyNames[in.Byte() % 5];
         if (strcmp(name, "Tab") == 0 || strcmp(name, "Left") == 0 || strcmp(name, "Right") == 0) focus = 1 - focus;
-        Log("key %s", name);
-        return KeyCommand(name, line);
+        return KeyCommand(name);
     }
     }
 }
 
-bool CloseStep(Reader& in, int line)
+bool CloseStep(Reader& in)
 {
     const uint8_t how = in.Byte();
-    const bool byKey = how & 1;
     const int boxSteps = (how >> 1) % 4;
-    std::vector<ScriptCommand> commands;
-    Log("%s", byKey ? "key alt+F4" : "close");
+    Queue((how & 1) ? KeyCommand("alt+F4") : Command(ScriptCommand::Close));
     int focus = 0;
-    for (int i = 0; i < boxSteps; ++i) commands.push_back(BoxStep(in, line, focus));
-    bool yes = false;
+    for (int i = 0; i < boxSteps; ++i) Queue(BoxStep(in, focus));
     const char* const answers[] = {"yes", "no", "y", "n", "Return", "space"};
     const char* answer = answers[in.Byte() % 6];
+    bool yes;
     if (strcmp(answer, "yes") == 0 || strcmp(answer, "no") == 0) {
-        ScriptCommand s = Command(ScriptCommand::Answer, line);
+        ScriptCommand s = Command(ScriptCommand::Answer);
         s.text = answer;
-        commands.push_back(s);
         yes = s.text == "yes";
-        Log("answer %s", answer);
+        Queue(s);
     } else {
-        commands.push_back(KeyCommand(answer, line));
         yes = strcmp(answer, "y") == 0 || ((strcmp(answer, "Return") == 0 || strcmp(answer, "space") == 0) && focus == 0);
-        Log("key %s", answer);
+        Queue(KeyCommand(answer));
     }
-    for (const ScriptCommand& c : commands) HeadlessQueueCommand(c);
-    if (byKey)
-        Key("alt+F4");
-    else
-        UserCloseRequested(mainWindow);
     bool quit = Pump();
     if (HeadlessPendingCommands() != 0)
         Fail("the Exit box ended with %zu of its commands not run", HeadlessPendingCommands());
@@ -475,138 +495,92 @@ bool CloseStep(Reader& in, int line)
     return quit;
 }
 
-// Stroke text over the cleared drawing area, in a bracket as a page is drawn.
-void TextStep(Reader& in)
-{
-    TextFrame frame;
-    frame.origin = {FramePoint(in), FramePoint(in)};
-    frame.baselineEnd = {FramePoint(in), FramePoint(in)};
-    frame.top = {FramePoint(in), FramePoint(in)};
-    std::vector<char> text = in.Bytes(in.U16() % (MaxTextLength + 1));
-    Log("# stroke text of %zu bytes, origin %d %d, baseline end %d %d, top %d %d", text.size(), frame.origin.x,
-        frame.origin.y, frame.baselineEnd.x, frame.baselineEnd.y, frame.top.x, frame.top.y);
-    HWND window = HandleOf(mainWindow);
-    frames.push_back(Frame{mainWindow, TextBracket, {}, UserOpenDcCount(), Client()});
-    GetClientRect(window, &ClientRect);
-    DrawingSurface.dc = GetDC(window);
-    ClearDrawingArea();
-    DrawStrokeText(text.data(), text.size(), frame);
-    ReleaseDC(window, DrawingSurface.dc);
-    if (UserOpenDcCount() != frames.back().openDcs) Fail("the stroke text bracket left a device context obtained");
-    frames.pop_back();
-}
-
 // One step; true if it ended the program.
-bool Step(Reader& in, int line)
+bool Step(Reader& in)
 {
-    RECT c = Client();
-    const int op = in.Byte() % 10;
+    const int op = in.Byte() % 9;
     switch (op) {
-    case 0: {
-        int w = Size(in), h = Size(in);
-        Log("resize %d %d", w, h);
-        Resize(w, h);
+    case 0:
+        Queue(ResizeCommand(in));
         break;
-    }
-    case 1: {
-        int x = Coordinate(in, c.right), y = Coordinate(in, c.bottom);
-        Log("click %d %d", x, y);
-        Click(x, y);
+    case 1:
+        Queue(At(ScriptCommand::Click, in));
         break;
-    }
     case 2:
-    case 3: {
-        bool down = op == 2;
-        int x = Coordinate(in, c.right), y = Coordinate(in, c.bottom);
-        Log("%s %d %d", down ? "down" : "up", x, y);
-        Press(mainWindow, x, y, down);
+        Queue(At(ScriptCommand::Down, in));
         break;
-    }
-    case 4: {
-        int x = Coordinate(in, c.right), y = Coordinate(in, c.bottom);
-        Log("# move %d %d", x, y);
-        UserMouseMove(mainWindow, x, y);
+    case 3:
+        Queue(At(ScriptCommand::Up, in));
         break;
-    }
+    case 4:
+        Queue(At(ScriptCommand::Move, in));
+        break;
     case 5: {
         int id = ID_RESET + in.Byte() % 3;
         POINT centre;
         if (!UserChildCentre(mainWindow, id, &centre)) Fail("the bar has no button %d", id);
-        Log("click %ld %ld", static_cast<long>(centre.x), static_cast<long>(centre.y));
-        Click(centre.x, centre.y);
+        Queue(Command(ScriptCommand::Click, centre.x, centre.y));
         break;
     }
-    case 6: {
-        int x = Coordinate(in, c.right), y = Coordinate(in, c.bottom);
-        int w = Extent(in, c.right), h = Extent(in, c.bottom);
-        Log("expose %d %d %d %d", x, y, w, h);
-        UserExposed(mainWindow, RECT{x, y, x + w, y + h});
-        UserInvalidated(mainWindow, RECT{x, y, x + w, y + h});
+    case 6:
+        Queue(ExposeCommand(in));
         break;
-    }
     case 7:
-        return CloseStep(in, line);
-    case 8: {
-        const char* name = KeyNames[in.Byte() % 5];
-        Log("key %s", name);
-        Key(name);
-        break;
-    }
+        return CloseStep(in);
     default:
-        TextStep(in);
+        Queue(KeyCommand(KeyNames[in.Byte() % 5]));
         break;
     }
     if (Pump()) Fail("WM_QUIT came with no Exit box answered");
     return false;
 }
 
-// Every input starts from the program's start: its size, no beads counted,
-// the abacus shown, the focus on the window and no button held.
+bool AllZero()
+{
+    for (int wire = 1; wire <= MaxWires; ++wire)
+        if (AbacusState.leftCount[wire] != 0) return false;
+    return true;
+}
+
+// Every input starts as the program does after `resize StartWidth
+// StartHeight`: no beads counted, the focus on the window and no button
+// held. The reset's redraw is left out where nothing is counted: what a page
+// left on the screen is only pixels, which no later step reads.
 void StartInput()
 {
-    steps.clear();
+    StartScript();
     ReleaseCapture();
     SetFocus(HandleOf(mainWindow));
-    Resize(StartWidth, StartHeight);
-    SendMessageA(HandleOf(mainWindow), WM_COMMAND, ID_RESET, 0);
+    Queue(Command(ScriptCommand::Resize, StartWidth, StartHeight));
+    if (Pump()) Fail("the program ended while it was being resized for the input");
+    if (!AllZero()) SendMessageA(HandleOf(mainWindow), WM_COMMAND, ID_RESET, 0);
     if (Pump()) Fail("the program ended while it was being reset");
     CheckState();
 }
 
 [[noreturn]] void OnProcessEnd(int code) { Fail("the process was ended with exit code %d", code); }
 
-WNDPROC Wrap(const char* className, WNDPROC wrapper)
-{
-    WindowClass* cls = FindClass(className);
-    if (!cls) Fail("the layer has no class %s", className);
-    WNDPROC original = cls->proc;
-    cls->proc = wrapper;
-    return original;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     unsetenv("BUSOLKA_SCRIPT");
+    if (const char* path = getenv("BUSOLKA_FUZZ_SCRIPT"))
+        if (*path && !(scriptFile = fopen(path, "w"))) Fail("cannot write %s", path);
     SetProcessEndHook(OnProcessEnd);
     if (HeadlessBackend.Connect() != ConnectResult::Connected) Fail("the headless backend did not connect");
     ActiveBackend = &HeadlessBackend;
-    Win32TraceHook = OnTrace;
     Win32PaintObserver = OnPainted;
-    // The layer's controls take their procedures from the class when made.
-    buttonProc = Wrap("Button", FramedButton);
-    boxProc = Wrap("#32770", FramedBox);
+    nextObserver = Win32MessageObserver;
+    Win32MessageObserver = OnMessage;
     BuildGlyphIndex();
     mainWindow = WindowFromHandle(CreateMainWindow());
     if (!mainWindow) Fail("CreateMainWindow made no window");
-    mainProc = mainWindow->proc;
-    mainWindow->proc = FramedMain;
     CheckPaletteMadeOnce();
     palette = DrawingSurface;
     started = true;
     if (Pump()) Fail("the program ended as it started");
-    // The first paint ran before the checks were in place; this one runs under them.
+    // The first paint ran before the checks knew the window; this one runs under them.
     InvalidateRect(HandleOf(mainWindow), nullptr, TRUE);
     if (Pump()) Fail("the program ended in its first paint");
     CheckState();
@@ -617,8 +591,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartInput();
     Reader in(data, size);
-    for (int line = 1; !in.Empty(); ++line) {
-        bool ended = Step(in, line);
+    while (!in.Empty()) {
+        bool ended = Step(in);
         CheckState();
         if (ended) {
             // Whatever the end left queued must not reach the next input.

@@ -12,7 +12,9 @@
 # The build folders are build-fuzz (clang), build-sanitize and build, as
 # scripts/test.sh makes them; BUSOLKA_FUZZ_BUILD, BUSOLKA_SANITIZE_BUILD and
 # BUSOLKA_BUILD name others. Logs, the fuzz corpus and any crash inputs go to
-# BUSOLKA_RELIABILITY_DIR (default build-reliability).
+# BUSOLKA_RELIABILITY_DIR (default build-reliability), a folder per fuzz
+# target; each crash of the program's target gets its headless script
+# beside it (CRASH.script).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${1:-60}
@@ -31,34 +33,62 @@ step() { printf '\n== %s\n' "$*"; }
 
 # --- The fuzzer ---------------------------------------------------------------
 
-run_fuzzer() {
-    step "fuzz target (clang, libFuzzer, ASan, UBSan) for $fuzz_seconds s"
-    CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DBUSOLKA_FUZZ=ON -DBUSOLKA_WINDOWS=OFF -DBUSOLKA_BENCH=OFF \
-        -DBUILD_TESTING=OFF >"$work/fuzz-configure.log"
-    cmake --build "$fuzz_build" -j"$jobs" --target busolka_fuzz >"$work/fuzz-build.log"
-    # The committed seeds stay as they are; the fuzzer adds to a copy.
-    mkdir -p "$work/corpus" "$work/crashes"
-    cp fuzz/corpus/* "$work/corpus/"
+# One target for SECONDS from the seeds in SEEDS (a copy: the committed seeds
+# stay as they are); adds a line of figures named LABEL.
+fuzz_target() {
+    local target=$1 seeds=$2 seconds=$3 label=$4
+    local dir=$work/$target
+    mkdir -p "$dir/corpus" "$dir/crashes"
+    [[ -d $seeds ]] && cp "$seeds"/* "$dir/corpus/"
+    local nseeds
+    nseeds=$(find "$dir/corpus" -type f | wc -l)
     local status=0
     # Leaks are looked for once, at the end of the run, and by valgrind: the
     # check after each input would take most of the time.
     # shellcheck disable=SC2086
-    "$fuzz_build/fuzz/busolka_fuzz" -max_total_time="$fuzz_seconds" -timeout=20 -max_len=1024 -detect_leaks=0 \
-        -print_final_stats=1 -artifact_prefix="$work/crashes/" ${BUSOLKA_FUZZ_FLAGS:-} "$work/corpus" \
-        >"$work/fuzz.log" 2>&1 || status=$?
-    local edges runs seconds cov ft inputs bytes crashes
-    edges=$(sed -n 's/^INFO: Loaded 1 modules *(\([0-9]*\) inline 8-bit counters.*/\1/p' "$work/fuzz.log" | head -n 1)
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log" | tail -n 1)
-    seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$work/fuzz.log" | tail -n 1)
-    read -r cov ft < <(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) .*/\1 \2/p' "$work/fuzz.log" | tail -n 1) || true
-    inputs=$(find "$work/corpus" -type f | wc -l)
-    bytes=$(du -sb "$work/corpus" | cut -f1)
-    crashes=$(find "$work/crashes" -type f | wc -l)
-    figures+=("fuzzer: ${runs:-0} executions in ${seconds:-?} s, corpus ${inputs} inputs (${bytes} bytes, ${#fuzz_seeds[@]} seeds), coverage ${cov:-?} of ${edges:-?} edges and ${ft:-?} features, ${crashes} crashes")
+    BUSOLKA_FUZZ_SCRIPT= "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -max_len=1024 -detect_leaks=0 \
+        -print_final_stats=1 -artifact_prefix="$dir/crashes/" ${BUSOLKA_FUZZ_FLAGS:-} "$dir/corpus" \
+        >"$dir/fuzz.log" 2>&1 || status=$?
+    local edges runs secs cov ft inputs bytes crashes rate
+    edges=$(sed -n 's/^INFO: Loaded 1 modules *(\([0-9]*\) inline 8-bit counters.*/\1/p' "$dir/fuzz.log" | head -n 1)
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz.log" | tail -n 1)
+    secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$dir/fuzz.log" | tail -n 1)
+    read -r cov ft < <(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) .*/\1 \2/p' "$dir/fuzz.log" | tail -n 1) || true
+    inputs=$(find "$dir/corpus" -type f | wc -l)
+    bytes=$(du -sb "$dir/corpus" | cut -f1)
+    crashes=$(find "$dir/crashes" -type f ! -name '*.script' | wc -l)
+    rate=$(( ${runs:-0} / (${secs:-0} > 0 ? ${secs:-1} : 1) ))
+    figures+=("$label: ${runs:-0} executions in ${secs:-?} s ($rate a second), corpus ${inputs} inputs (${bytes} bytes, ${nseeds} seeds), coverage ${cov:-?} of ${edges:-?} edges and ${ft:-?} features, ${crashes} crashes")
     if [[ $status -ne 0 || $crashes -ne 0 ]]; then
-        grep -m 20 -E 'busolka_fuzz:|ERROR|runtime error|SUMMARY' "$work/fuzz.log" >&2 || true
-        echo "the fuzzer stopped with status $status; inputs in $work/crashes, log in $work/fuzz.log" >&2
-        failed+=(fuzzer)
+        grep -m 20 -E '_fuzz:|ERROR|runtime error|SUMMARY' "$dir/fuzz.log" >&2 || true
+        # The program's target writes each crash's steps as a headless script.
+        if [[ $target == busolka_fuzz ]]; then
+            local crash
+            for crash in "$dir"/crashes/*; do
+                [[ $crash == *.script ]] && continue
+                BUSOLKA_FUZZ_SCRIPT="$crash.script" "$fuzz_build/fuzz/$target" "$crash" >/dev/null 2>&1 || true
+            done
+        fi
+        echo "$target stopped with status $status; inputs (and the program's scripts) in $dir/crashes, log in $dir/fuzz.log" >&2
+        failed+=("$label")
+    fi
+}
+
+# The minute is shared: most of it for the program, the rest for the stroke
+# lettering and the x11 backend's event decoding.
+run_fuzzer() {
+    step "fuzz targets (clang, libFuzzer, ASan, UBSan) for $fuzz_seconds s"
+    CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DBUSOLKA_FUZZ=ON -DBUSOLKA_WINDOWS=OFF -DBUSOLKA_BENCH=OFF \
+        -DBUILD_TESTING=OFF >"$work/fuzz-configure.log"
+    local targets=(busolka_fuzz stroke_text_fuzz) known
+    known=$(cmake --build "$fuzz_build" --target help)
+    grep -qx '\.\.\. x11_events_fuzz' <<<"$known" && targets+=(x11_events_fuzz)
+    cmake --build "$fuzz_build" -j"$jobs" --target "${targets[@]}" >"$work/fuzz-build.log"
+    local share=$((fuzz_seconds / 6 > 0 ? fuzz_seconds / 6 : 1))
+    fuzz_target busolka_fuzz fuzz/corpus $((fuzz_seconds - 2 * share)) fuzzer
+    fuzz_target stroke_text_fuzz fuzz/stroke_corpus "$share" "fuzzer stroke_text"
+    if [[ " ${targets[*]} " == *" x11_events_fuzz "* ]]; then
+        fuzz_target x11_events_fuzz fuzz/x11_corpus "$share" "fuzzer x11_events"
     fi
 }
 
@@ -131,7 +161,7 @@ run_valgrind() {
 run_faults() {
     step "the fault tests"
     # Ours, and those of the other suites that play a fault at the program's edges.
-    local which='^(ScriptFaults|InputFaults)\.|^faults_|^HeadlessE2E\.(ExitCodes|OutOfMemoryShowsTheRuntimeErrorBox|MalformedScriptsNameTheLine|UnreadableScripts)$|^x11_(display_lost|no_display)'
+    local which='^(ScriptFaults|InputFaults|ReplayFaults)\.|^faults_|^HeadlessE2E\.(ExitCodes|OutOfMemoryShowsTheRuntimeErrorBox|MalformedScriptsNameTheLine|UnreadableScripts)$|^x11_(display_lost|no_display)'
     local status=0
     ctest --test-dir "$main_build" --output-on-failure -j"$jobs" -R "$which" >"$work/faults.log" 2>&1 || status=$?
     local total bad skipped names
@@ -145,7 +175,6 @@ run_faults() {
     fi
 }
 
-fuzz_seeds=(fuzz/corpus/*)
 run_fuzzer
 run_sanitizers
 build_main

@@ -1,6 +1,7 @@
 #include "trace.h"
 
 TraceHook Win32TraceHook = nullptr;
+MessageObserver Win32MessageObserver = nullptr;
 
 void TraceEmit(const char* name, const int64_t* args, int count)
 {

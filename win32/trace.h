@@ -23,6 +23,14 @@ struct tagRECT;
 typedef void (*PaintObserver)(const Surface* surface, const tagRECT& painted);
 extern PaintObserver Win32PaintObserver;
 
+// Every message USER hands to a window procedure, once just before the
+// procedure runs it and once when it has returned; for checks of what a
+// procedure does while it runs (the fuzzer's oracles). Whoever sets it keeps
+// the observer it replaces and calls that one too.
+struct tagMSG;
+typedef void (*MessageObserver)(const tagMSG& message, bool returned);
+extern MessageObserver Win32MessageObserver;
+
 #define WIN32_TRACE(name, ...)                                                  \
     do {                                                                        \
         if (Win32TraceHook) {                                                   \

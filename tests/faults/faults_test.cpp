@@ -11,6 +11,10 @@
 #include <fstream>
 #include <random>
 
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+
 #include "headless_run.h"
 
 namespace {
@@ -141,6 +145,36 @@ TEST(InputFaults, AButtonHeldWhileTheWindowClosesLeavesTheExitBoxItsClicks)
         HeadlessRun r = RunProgram(c.script);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.errors;
     }
+}
+
+// A fault planted in copies of the program and of the fuzz target (a drag to
+// (7, 7) aborts): the script the fuzz target writes as it plays the input
+// makes the program abort the same way, and without its moves it would not.
+TEST(ReplayFaults, APlantedFaultReplaysFromTheFuzzTargetsScript)
+{
+    // down 50 50, then move 7 7, at the client size every fuzz input starts at.
+    const std::string input = std::string("\x02\x00\x00\x3a\x00\x00\x3a\x04\x00\x00\x0f\x00\x00\x0f", 14);
+    const std::string inputPath = Path("planted.input"), scriptPath = Path("planted.script");
+    std::ofstream(inputPath, std::ios::binary) << input;
+    const std::string command = "BUSOLKA_FUZZ_SCRIPT='" + scriptPath + "' '" PLANTED_FUZZ_REPLAY "' '" + inputPath +
+                                "' 2>'" + Path("fuzz.err") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGABRT) << ReadWholeFile(Path("fuzz.err"));
+    EXPECT_NE(ReadWholeFile(Path("fuzz.err")).find("planted fault: a drag to (7, 7)"), std::string::npos);
+    const std::string script = ReadWholeFile(scriptPath);
+    EXPECT_NE(script.find("\nmove 7 7\n"), std::string::npos) << script;
+
+    HeadlessRun replay = RunHeadless(PLANTED_BINARY, scriptPath, TestDir());
+    EXPECT_EQ(replay.exitCode, 128 + SIGABRT) << script << replay.errors;
+    EXPECT_NE(replay.errors.find("planted fault: a drag to (7, 7)"), std::string::npos) << replay.errors;
+
+    // As the fuzz target printed moves before, as comments: no fault, and the script runs out.
+    std::string commented = script;
+    for (size_t at = commented.find("\nmove "); at != std::string::npos; at = commented.find("\nmove ", at + 3))
+        commented.replace(at, 1, "\n# ");
+    HeadlessRun withoutMoves = RunProgram(commented);
+    EXPECT_EQ(withoutMoves.exitCode, 124) << commented << withoutMoves.errors;
 }
 
 }  // namespace

@@ -338,6 +338,9 @@ void RunCommand(const ScriptCommand& c)
     case ScriptCommand::Up:
         Press(MainOrError(c), c.args[0], c.args[1], c.op == ScriptCommand::Down);
         break;
+    case ScriptCommand::Move:
+        UserMouseMove(MainOrError(c)->window, c.args[0], c.args[1]);
+        break;
     case ScriptCommand::Expose: {
         // Uncovered, the part is lost and the program asked to paint it.
         Window* main = MainOrError(c)->window;
@@ -396,6 +399,13 @@ void HeadlessQueueCommand(const ScriptCommand& command)
 }
 
 size_t HeadlessPendingCommands() { return state.script.size() - state.next; }
+
+bool HeadlessRunQueuedCommand()
+{
+    if (state.next >= state.script.size()) return false;
+    RunCommand(state.script[state.next++]);
+    return true;
+}
 
 extern const Backend HeadlessBackend = {
     .name = "headless",

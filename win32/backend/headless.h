@@ -13,3 +13,6 @@ extern const Backend HeadlessBackend;
 void HeadlessQueueCommand(const ScriptCommand& command);
 // Queued commands that have not run yet.
 size_t HeadlessPendingCommands();
+// Runs the next queued command at once, as the backend would when the
+// program waits; false if none is left.
+bool HeadlessRunQueuedCommand();

@@ -18,7 +18,8 @@ const Verb verbs[] = {
     {"screen", ScriptCommand::Screen, 2}, {"resize", ScriptCommand::Resize, 2},
     {"maximize", ScriptCommand::Maximize, 2},
     {"click", ScriptCommand::Click, 2},   {"down", ScriptCommand::Down, 2},
-    {"up", ScriptCommand::Up, 2},         {"expose", ScriptCommand::Expose, 4},
+    {"up", ScriptCommand::Up, 2},         {"move", ScriptCommand::Move, 2},
+    {"expose", ScriptCommand::Expose, 4},
     {"close", ScriptCommand::Close, 0},   {"answer", ScriptCommand::Answer, 0},
     {"key", ScriptCommand::Key, 0},       {"quit", ScriptCommand::Quit, 1},
     {"shot", ScriptCommand::Shot, 0},     {"shot-screen", ScriptCommand::ShotScreen, 0},
@@ -119,6 +120,7 @@ bool ParseLine(const std::string& line, int lineNumber, bool first, ScriptComman
     case ScriptCommand::Click:
     case ScriptCommand::Down:
     case ScriptCommand::Up:
+    case ScriptCommand::Move:
         for (int i = 0; i < 2; ++i)
             if (!ParseInt(tokens[1 + i], -MaxCoordinate - 1, MaxCoordinate, c.args[i]))
                 return error = "coordinates must be integers in -32768..32767", false;
@@ -178,4 +180,24 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& commands
         commands.push_back(c);
     }
     return true;
+}
+
+std::string ScriptLine(const ScriptCommand& c)
+{
+    const Verb* verb = nullptr;
+    for (const Verb& v : verbs)
+        if (v.op == c.op) verb = &v;
+    std::string line = verb ? verb->name : "?";
+    switch (c.op) {
+    case ScriptCommand::Answer:
+    case ScriptCommand::Fail:
+    case ScriptCommand::Shot:
+    case ScriptCommand::ShotScreen:
+        return line + " " + c.text;
+    case ScriptCommand::Key:
+        return line + " " + (c.alt ? "alt+" : "") + (c.shift ? "shift+" : "") + c.text;
+    default:
+        for (int i = 0; verb && i < verb->numbers; ++i) line += " " + std::to_string(c.args[i]);
+        return line;
+    }
 }

@@ -6,7 +6,7 @@
 
 struct ScriptCommand {
     enum Op {
-        Screen, Resize, Maximize, Click, Down, Up, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail
+        Screen, Resize, Maximize, Click, Down, Up, Move, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail
     } op;
     int line;
     int args[4];
@@ -18,3 +18,8 @@ struct ScriptCommand {
 // Parses a script; on a malformed line returns false and sets `error` to
 // "LINE: what is wrong".
 bool ParseScript(const std::string& source, std::vector<ScriptCommand>& commands, std::string& error);
+
+// The line of a command as a script says it: ParseScript reads it back as
+// the same command. Programs that play the user in-process (the fuzzer)
+// print what they played with it.
+std::string ScriptLine(const ScriptCommand& command);

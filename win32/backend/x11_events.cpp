@@ -126,7 +126,9 @@ void OnMap(X11Window* bw)
                     &w);
 }
 
-void Dispatch(XEvent& e)
+}  // namespace
+
+void X11DispatchEvent(XEvent& e)
 {
     X11Window* bw = X11FindWindow(e.xany.window);
     if (!bw) return;
@@ -184,8 +186,6 @@ void Dispatch(XEvent& e)
     }
 }
 
-}  // namespace
-
 void X11PollEvents()
 {
     if (!x11.display) return;
@@ -198,7 +198,7 @@ void X11PollEvents()
     while (XPending(x11.display)) {
         XEvent e;
         XNextEvent(x11.display, &e);
-        Dispatch(e);
+        X11DispatchEvent(e);
     }
 }
 

@@ -84,6 +84,10 @@ void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int 
 void X11DestroyFramebuffer(BackendWindow* backendWindow);
 void X11PollEvents();
 void X11WaitEvents();
+// Turns one event read from the server into USER's reports. The event fuzz
+// target calls it without a server, with events whose handling asks the
+// server nothing: keys, maps and property changes ask it.
+void X11DispatchEvent(XEvent& e);
 
 // Reads _NET_WM_STATE: whether both maximized states are set.
 bool X11ReadMaximized(X11Window* bw);

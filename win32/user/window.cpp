@@ -69,7 +69,12 @@ std::vector<Window*>& TopLevelWindows()
 LRESULT CallWindow(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!w || w->destroyed || !w->proc) return 0;
-    return w->proc(HandleOf(w), msg, wParam, lParam);
+    if (!Win32MessageObserver) return w->proc(HandleOf(w), msg, wParam, lParam);
+    const MSG message = {HandleOf(w), msg, wParam, lParam, 0, {0, 0}};
+    Win32MessageObserver(message, false);
+    LRESULT result = w->proc(message.hwnd, msg, wParam, lParam);
+    Win32MessageObserver(message, true);
+    return result;
 }
 
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
