@@ -175,11 +175,27 @@ run_faults() {
     fi
 }
 
+# A minute of the soak by default; BUSOLKA_SOAK_SECONDS for a longer one.
+run_soak() {
+    step "the soak, headless, for ${BUSOLKA_SOAK_SECONDS:-60} s"
+    local line
+    if BUSOLKA_BUILD="$main_build" BUSOLKA_SOAK_DIR="$work/soak" scripts/soak.sh "${BUSOLKA_SOAK_SECONDS:-60}" \
+        >"$work/soak.log" 2>&1; then
+        line=$(grep '^soak ' "$work/soak.log" | tail -n 1)
+        figures+=("${line:-soak: no figures}")
+    else
+        tail -n 20 "$work/soak.log" >&2
+        figures+=("soak: failed, see $work/soak.log")
+        failed+=(soak)
+    fi
+}
+
 run_fuzzer
 run_sanitizers
 build_main
 run_valgrind
 run_faults
+run_soak
 
 step "reliability figures (logs in $work)"
 printf '%s\n' "${figures[@]}"

@@ -429,3 +429,42 @@ TEST_F(UserLayerTest, DeactivationReleasesTheCapture)
     DrainMessages();
     EXPECT_EQ(Count(w, WM_COMMAND), 0);  // the click was cancelled
 }
+
+// A destroyed window's record goes once nothing runs for it; its handle never
+// comes back, so a handle kept too long names no later window.
+TEST_F(UserLayerTest, HandlesOfDestroyedWindowsNameNothing)
+{
+    HWND first = Create(0, WS_OVERLAPPEDWINDOW);
+    DestroyWindow(first);
+    created.clear();
+    DrainMessages();
+    for (int i = 0; i < 50; ++i) {
+        HWND w = Create(0, WS_OVERLAPPEDWINDOW);
+        EXPECT_NE(w, first);
+        DestroyWindow(w);
+        DrainMessages();
+    }
+    created.clear();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(SetWindowTextA(first, "x"), FALSE);
+}
+
+// A procedure may go on using its window after destroying it, even through a
+// modal loop of its own: the record waits for the program's own loop.
+TEST_F(UserLayerTest, AProcedureOutlivesItsWindowsDestruction)
+{
+    HWND w = Create(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    DrainMessages();
+    onMessage = [](HWND hwnd, UINT m, WPARAM, LPARAM) {
+        if (m != WM_USER) return;
+        DestroyWindow(hwnd);
+        DrainMessages();  // a nested loop, as a message box has
+        char text[8];
+        EXPECT_EQ(GetWindowTextA(hwnd, text, sizeof text), 0);
+    };
+    SendMessageA(w, WM_USER, 0, 0);
+    onMessage = nullptr;
+    created.clear();
+    EXPECT_FALSE(IsWindow(w));
+    DrainMessages();
+}

@@ -35,6 +35,9 @@ bool Matches(const MSG& m, HWND hwnd, UINT low, UINT high)
 // One pass over the sources of messages; false if none had anything.
 bool NextMessage(MSG* msg, HWND hwnd, UINT low, UINT high, bool remove)
 {
+    // Asked for a message by the program's own loop, nothing runs for a
+    // window that has gone.
+    FreeDestroyedWindows();
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if (!Matches(*it, hwnd, low, high)) continue;
         *msg = *it;

@@ -102,6 +102,18 @@ Window* WindowNeedingPaint()
     return nullptr;
 }
 
+void CloseDcsOf(Window* w)
+{
+    for (auto it = OpenDcs().begin(); it != OpenDcs().end();) {
+        if (it->second != w) {
+            ++it;
+            continue;
+        }
+        DestroyWindowDc(it->first);
+        it = OpenDcs().erase(it);
+    }
+}
+
 int UserOpenDcCount() { return static_cast<int>(OpenDcs().size()); }
 
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)

@@ -8,3 +8,5 @@ struct Window;
 // and children are included unless the window clips them.
 void InvalidateClientArea(Window* w, const RECT* area, bool erase);
 Window* WindowNeedingPaint();
+// A window's record goes: DCs still obtained for it are let go.
+void CloseDcsOf(Window* w);

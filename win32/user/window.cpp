@@ -2,6 +2,8 @@
 #include "user/window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "trace.h"
@@ -16,19 +18,31 @@ namespace {
 
 // Registries are never destroyed: what they hold lives until the process
 // ends, and must stay reachable while exit handlers run.
+std::unordered_map<HWND, Window*>& LiveHandles()
+{
+    static auto* live = new std::unordered_map<HWND, Window*>;
+    return *live;
+}
+
 std::unordered_set<Window*>& LiveWindows()
 {
     static auto* live = new std::unordered_set<Window*>;
     return *live;
 }
 
-// Destroyed windows stay allocated, so that a procedure still running for one
-// never touches freed memory; their handles are no longer valid.
+// A destroyed window's record stays until no window procedure runs at all:
+// one still running for it, or for its owner in a modal loop, may use it.
 std::vector<Window*>& DestroyedWindows()
 {
     static auto* dead = new std::vector<Window*>;
     return *dead;
 }
+
+// Handles are numbers never given twice, so a handle kept past its window's
+// end names nothing, not a later window that took the same memory.
+uintptr_t lastHandle = 0x10000;
+// Window procedures running, counting nested ones.
+int proceduresRunning;
 
 // Where a top-level window goes when the program lets the system choose.
 const int DefaultX = 40, DefaultY = 40;
@@ -37,11 +51,21 @@ const int DefaultX = 40, DefaultY = 40;
 
 Window* WindowFromHandle(HWND hwnd)
 {
-    Window* w = reinterpret_cast<Window*>(hwnd);
-    return LiveWindows().count(w) ? w : nullptr;
+    auto it = LiveHandles().find(hwnd);
+    return it == LiveHandles().end() ? nullptr : it->second;
 }
 
-HWND HandleOf(Window* w) { return reinterpret_cast<HWND>(w); }
+HWND HandleOf(Window* w) { return w ? w->handle : nullptr; }
+
+void FreeDestroyedWindows()
+{
+    if (proceduresRunning > 0) return;
+    for (Window* w : DestroyedWindows()) {
+        CloseDcsOf(w);
+        delete w;
+    }
+    DestroyedWindows().clear();
+}
 
 bool IsLive(Window* w) { return w && LiveWindows().count(w); }
 
@@ -69,11 +93,17 @@ std::vector<Window*>& TopLevelWindows()
 LRESULT CallWindow(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!w || w->destroyed || !w->proc) return 0;
-    if (!Win32MessageObserver) return w->proc(HandleOf(w), msg, wParam, lParam);
-    const MSG message = {HandleOf(w), msg, wParam, lParam, 0, {0, 0}};
-    Win32MessageObserver(message, false);
-    LRESULT result = w->proc(message.hwnd, msg, wParam, lParam);
-    Win32MessageObserver(message, true);
+    ++proceduresRunning;
+    LRESULT result;
+    if (!Win32MessageObserver) {
+        result = w->proc(HandleOf(w), msg, wParam, lParam);
+    } else {
+        const MSG message = {HandleOf(w), msg, wParam, lParam, 0, {0, 0}};
+        Win32MessageObserver(message, false);
+        result = w->proc(message.hwnd, msg, wParam, lParam);
+        Win32MessageObserver(message, true);
+    }
+    --proceduresRunning;
     return result;
 }
 
@@ -107,6 +137,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     }
     w->rect = RECT{X, Y, X + std::max(0, nWidth), Y + std::max(0, nHeight)};
     w->normalRect = w->rect;
+    lastHandle += 4;
+    w->handle = reinterpret_cast<HWND>(lastHandle);
+    LiveHandles()[w->handle] = w;
     LiveWindows().insert(w);
     if (parent && (dwStyle & WS_CHILD))
         parent->children.push_back(w);
@@ -149,6 +182,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     CallWindow(w, WM_NCDESTROY, 0, 0);
     DestroyDisplayWindow(w);
     w->destroyed = true;
+    LiveHandles().erase(w->handle);
     LiveWindows().erase(w);
     DestroyedWindows().push_back(w);
     return TRUE;

@@ -12,6 +12,7 @@
 #include "user/class.h"
 
 struct Window {
+    HWND handle;
     WindowClass* cls;
     WNDPROC proc;
     std::string text;  // Windows-1251
@@ -44,6 +45,8 @@ Window* WindowFromHandle(HWND hwnd);
 HWND HandleOf(Window* w);
 // A window that was destroyed is no longer live, though its record stays.
 bool IsLive(Window* w);
+// Frees the records of destroyed windows once no window procedure runs.
+void FreeDestroyedWindows();
 Window* TopLevelOf(Window* w);
 bool IsTopLevel(const Window* w);
 bool IsVisibleOnScreen(const Window* w);  // it and all its ancestors are visible and not minimized
