@@ -18,13 +18,14 @@
 #       WAYLAND_DISPLAY names no compositor and DISPLAY is unset: exit 1, saying why
 set -u
 
-program= picture= pointer= weston_module= out=
+program= picture= pointer= weston_module= out= with_x11=
 while [[ $# -gt 0 ]]; do
     case $1 in
     --program) program=$2; shift 2 ;;
     --picture) picture=$2; shift 2 ;;
     --pointer) pointer=$2; shift 2 ;;
     --weston-module) weston_module=$2; shift 2 ;;
+    --with-x11) with_x11=1; shift ;;
     --out) out=$2; shift 2 ;;
     *) break ;;
     esac
@@ -233,9 +234,11 @@ case_sway_session() {
     shot=shot_sway shot_type=ppm SCALE=$scale CX=0 CY=0 compositor=sway
     (( scale > 1 )) && compositor+="@${scale}x"
 
-    # Named, x11 is used even where a compositor runs.
-    env -u DISPLAY BUSOLKA_BACKEND=x11 timeout 10 "$program" >"$out/forced.log" 2>&1
-    [[ $? == 1 ]] && grep -q 'DISPLAY is not set' "$out/forced.log" || fail "BUSOLKA_BACKEND=x11 did not choose x11: $(cat "$out/forced.log")"
+    # Named, x11 is used even where a compositor runs (in a build that has it).
+    if [[ -n $with_x11 ]]; then
+        env -u DISPLAY BUSOLKA_BACKEND=x11 timeout 10 "$program" >"$out/forced.log" 2>&1
+        [[ $? == 1 ]] && grep -q 'DISPLAY is not set' "$out/forced.log" || fail "BUSOLKA_BACKEND=x11 did not choose x11: $(cat "$out/forced.log")"
+    fi
 
     start_program
     local line
