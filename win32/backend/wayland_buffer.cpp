@@ -81,7 +81,7 @@ bool AllocateBuffer(WaylandWindow* bw, WaylandBuffer& b, int width, int height)
     b.bytes = bytes;
     b.width = width;
     b.height = height;
-    b.missing = RECT{0, 0, width, height};
+    b.missing.assign(1, RECT{0, 0, width, height});
     return true;
 }
 
@@ -202,18 +202,27 @@ void WaylandCommit(WaylandWindow* bw)
     if (!b) return;
     if (b->width != width * bw->scale || b->height != height * bw->scale) {
         if (!AllocateBuffer(bw, *b, width * bw->scale, height * bw->scale)) return;
-        b->missing = RECT{0, 0, width, height};
+        b->missing.assign(1, RECT{0, 0, width, height});
     }
     if (bw->frameDirty) DrawFrameImage(bw);
     RECT all = {};
     for (const RECT& r : bw->damage) all = Union(all, Clip(r, width, height));
     for (const RECT& r : bw->damage) Fill(bw, *b, Clip(r, width, height));
     // What the other commits changed since this buffer was last filled.
-    RECT missing = Clip(b->missing, width, height);
-    if (!Empty(missing)) Fill(bw, *b, missing);
-    b->missing = RECT{};
-    for (WaylandBuffer& other : bw->buffers)
-        if (&other != b) other.missing = Union(other.missing, all);
+    for (const RECT& r : b->missing) {
+        RECT missing = Clip(r, width, height);
+        if (!Empty(missing)) Fill(bw, *b, missing);
+    }
+    b->missing.clear();
+    for (WaylandBuffer& other : bw->buffers) {
+        if (&other == b) continue;
+        other.missing.insert(other.missing.end(), bw->damage.begin(), bw->damage.end());
+        if (other.missing.size() > MostDamageRects) {
+            RECT whole = {};
+            for (const RECT& r : other.missing) whole = Union(whole, r);
+            other.missing.assign(1, whole);
+        }
+    }
 
     wl_surface_attach(bw->surface, b->buffer, 0, 0);
     if (bw->damage.size() > MostDamageRects) bw->damage.assign(1, all);
