@@ -108,9 +108,9 @@ measure() {
     >>"$out/startup.jsonl"
   if [[ -x $bench/wayland_latency ]] && command -v sway >/dev/null; then
     step "click and start-up under a headless sway"
-    bench/wayland_bench.sh --latency "$bench/wayland_latency" --program "$program" --clicks 1000 --runs 10 \
+    bash bench/wayland_bench.sh --latency "$bench/wayland_latency" --program "$program" --clicks 1000 --runs 10 \
       --size 1920x1080 >"$out/wayland.jsonl"
-    bench/wayland_bench.sh --latency "$bench/wayland_latency" --program "$program" --clicks 200 --runs 1 \
+    bash bench/wayland_bench.sh --latency "$bench/wayland_latency" --program "$program" --clicks 200 --runs 1 \
       --size 3840x2160 | grep '"click"' >>"$out/wayland.jsonl"
   fi
 
