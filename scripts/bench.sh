@@ -47,7 +47,7 @@ run_record() {
 # The largest entries of a perf profile for one process, as perf prints them.
 top_of() {
   perf report -i "$1" --comm "$2" --no-children -g none --stdio --sort dso,sym 2>/dev/null |
-    grep -v '^#' | grep -v '^$' | head -8
+    awk '!/^#/ && NF && ++n <= 8'
 }
 
 measure() {
