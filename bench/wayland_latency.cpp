@@ -288,9 +288,10 @@ int main(int argc, char** argv)
     }
     long clickRss = PeakResidentKb(pid);
     Stop(pid);
-    printf("{\"record\": \"startup\", \"mode\": \"wayland\", \"runs\": %d, \"median_ms\": %.2f, \"max_ms\": %.2f, "
-           "\"rss_kb\": %.0f, \"frame\": \"%dx%d\"}\n",
-           o.runs, Percentile(starts, 0.5), Percentile(starts, 1), Percentile(startRss, 0.5), firstFrame.width,
+    printf("{\"record\": \"startup\", \"mode\": \"wayland\", \"runs\": %d, \"median_ms\": %.2f, \"min_ms\": %.2f, "
+           "\"max_ms\": %.2f, \"rss_kb\": %.0f, \"frame\": \"%dx%d\"}\n",
+           o.runs, Percentile(starts, 0.5), Percentile(starts, 0), Percentile(starts, 1), Percentile(startRss, 0.5),
+           firstFrame.width,
            firstFrame.height);
     printf("{\"record\": \"click\", \"backend\": \"wayland\", \"screen\": \"%dx%d\", \"scale\": 1, \"clicks\": %d, "
            "\"median_us\": %.0f, \"p99_us\": %.0f, \"max_us\": %.0f, \"present_median_us\": %.0f, "

@@ -46,7 +46,7 @@ run_record() {
 
 # The largest entries of a perf profile for one process, as perf prints them.
 top_of() {
-  perf report -i "$1" --comm "$2" --no-children -g none --stdio --sort dso,sym 2>/dev/null |
+  perf report -i "$1" --comm "$2" --percentage relative --no-children -g none --stdio --sort dso,sym 2>/dev/null |
     awk '!/^#/ && NF && ++n <= 8'
 }
 
@@ -123,7 +123,9 @@ measure() {
         --benchmark_filter="click/$s" --benchmark_min_time=1 >/dev/null 2>&1
       top_of "$out/perf.click_$s" redraw_benchmar >"$out/profile_click_${s%x*}.txt"
     done
-    perf record -q -a -e cpu-clock -F 5000 -o "$out/perf.x11" -- "$bench/click_latency" \
+    # The program and its X server are click_latency's children, and only they
+    # are profiled: the machine may run other programs of the same name.
+    perf record -q -e cpu-clock -F 5000 -o "$out/perf.x11" -- "$bench/click_latency" \
       --program "$program" --clicks 300 --screen 1920x1080 >/dev/null 2>&1
     top_of "$out/perf.x11" busolka >"$out/profile_x11_click.txt"
   fi

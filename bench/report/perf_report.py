@@ -192,6 +192,8 @@ class Figures:
             if results.has(f"profile_{name}.txt"):
                 with open(results.path(f"profile_{name}.txt"), encoding="utf-8") as f:
                     self.profiles[name] = f.read()
+                if not self.profiles[name].strip():
+                    raise ReportError(f"profile_{name}.txt: no samples")
 
     @staticmethod
     def aggregates(gb, name):
@@ -220,7 +222,7 @@ class Figures:
         s = find_optional(records, record="startup")
         row["startup"] = None
         if s is not None:
-            row["startup"] = {f: number(s, f, s["_where"]) for f in ("median_ms", "max_ms", "rss_kb")}
+            row["startup"] = {f: number(s, f, s["_where"]) for f in ("median_ms", "min_ms", "max_ms", "rss_kb")}
             row["startup"]["frame"] = size_of(text(s, "frame", s["_where"]), s["_where"])
         m = find(records, where, record="memory")
         self.memory[b["name"]] = self.memory_of(m)
@@ -350,6 +352,9 @@ def cell(value, fmt="{:.2f}"):
 
 
 def table(header, rows):
+    for r in rows:
+        if any(not c.strip() for c in r):
+            raise ReportError(f"an empty cell in the row {r[0]!r}")
     out = ["| " + " | ".join(header) + " |", "|" + "|".join(["---"] + ["---:"] * (len(header) - 1)) + "|"]
     out += ["| " + " | ".join(r) + " |" for r in rows]
     return "\n".join(out)
@@ -453,8 +458,8 @@ def write(f, notes):
     w = f.backends.get("wayland")
     if w and w["startup"]:
         r = w["startup"]
-        rows.append(["wayland under headless sway, to the first commit", f"{r['median_ms']:.2f} ms", "",
-                     f"{r['max_ms']:.2f} ms", f"{r['rss_kb'] / 1024:.1f} MB"])
+        rows.append(["wayland under headless sway, to the first commit", f"{r['median_ms']:.2f} ms",
+                     f"{r['min_ms']:.2f} ms", f"{r['max_ms']:.2f} ms", f"{r['rss_kb'] / 1024:.1f} MB"])
     out.append(table(["Program", "Median", "Fastest", "Slowest", "Peak resident set"], rows))
     out.append("")
     out.append("## Memory")

@@ -112,6 +112,8 @@ class Report(unittest.TestCase):
                                                   if not b["run_name"].startswith("memset/1920")]
         no_gbench = copy.deepcopy(base)
         del no_gbench["gbench.json"]
+        empty_profile = copy.deepcopy(base)
+        empty_profile["profile_click_3840.txt"] = "\n"
         cases = [
             # files, what the message must name
             (without(base, "x11.jsonl", 0, "upload_median_us"), "x11.jsonl:1: no field 'upload_median_us'"),
@@ -125,6 +127,7 @@ class Report(unittest.TestCase):
             (unterminated, "x11.jsonl:1: not JSON"),
             (no_memset, "gbench.json: no median of memset/1920x1080"),
             (no_gbench, "gbench.json: missing"),
+            (empty_profile, "profile_click_3840.txt: no samples"),
         ]
         for files, message in cases:
             with self.subTest(message=message):
