@@ -1,16 +1,22 @@
 // Click to screen: the program on an Xvfb of its own, its window filling the
 // screen; each click presses on a wire so that beads move, and the time runs
 // from just before the press to the moment the program's present has reached
-// the X server (its BUSOLKA_PRESENT_LOG line, written after XSync).
+// the X server (its BUSOLKA_PRESENT_LOG line, written after XSync). After each
+// click the whole window is exposed, so that the program presents all of it:
+// the full upload that a click's present is measured against, in the same
+// run, interleaved.
 //
 // With --scale N the program runs at that display scale (BUSOLKA_SCALE):
 // it lays out a client area N times smaller, which the display enlarges.
 //
 //   click_latency --program P [--clicks N] [--screen WxH] [--scale N] [--xvfb ARG]... [--keep DIR]
 //
-// Prints one line: the clicks, how they were made, whether the program
-// presented through MIT-SHM, the median, 99th percentile and slowest time,
-// and what a present sent (the median of rectangles and of pixels).
+// Prints two JSON objects a line. Record "click": the clicks, how they were
+// made, whether the program presented through MIT-SHM, the median, 99th
+// percentile and slowest time, the median of the present's own time (from
+// the backend's start of it to XSync) for a click and for a full upload, and
+// what a present sent. Record "memory": the program's peak resident set
+// after the clicks.
 #include <X11/Xlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +63,7 @@ struct Wires {
 
 struct Run {
     std::vector<double> latencyUs, rects, pixels;
+    std::vector<double> presentUs, uploadUs, uploadEndUs, uploadPixels;
     bool shm = true;
     int stray = 0;  // presents that no press caused
 };
@@ -103,6 +110,7 @@ bool Click(Display* display, Mouse& mouse, Window window, const Wires& wires, in
     run.latencyUs.push_back((p.ns - start) / 1000.0);
     run.rects.push_back(p.rects);
     run.pixels.push_back(static_cast<double>(p.pixels));
+    run.presentUs.push_back((p.ns - p.began) / 1000.0);
     run.shm = run.shm && p.shm;
 
     mouse.Button(false);
@@ -112,8 +120,24 @@ bool Click(Display* display, Mouse& mouse, Window window, const Wires& wires, in
     return true;
 }
 
+// The whole window exposed: the program presents every pixel again.
+bool Upload(Display* display, Window window, PresentLog& log, Run& run)
+{
+    int64_t start = NowNs();
+    XClearArea(display, window, 0, 0, 0, 0, True);
+    XFlush(display);
+    Present p;
+    if (!log.Next(p, 2 * Second)) return false;
+    run.uploadUs.push_back((p.ns - p.began) / 1000.0);
+    run.uploadEndUs.push_back((p.ns - start) / 1000.0);
+    run.uploadPixels.push_back(static_cast<double>(p.pixels));
+    SleepNs(2 * Second / 1000);
+    run.stray += static_cast<int>(log.Drain().size());
+    return true;
+}
+
 // The program runs and `window` is its main window.
-int ClickOn(const Options& o, Display* display, Window window, PresentLog& log)
+int ClickOn(const Options& o, Display* display, Window window, PresentLog& log, pid_t pid)
 {
     // With no window manager the window fills the screen when told to.
     XMoveResizeWindow(display, window, 0, 0, o.width, o.height);
@@ -124,14 +148,22 @@ int ClickOn(const Options& o, Display* display, Window window, PresentLog& log)
     Wires wires(o.width / o.scale, o.height / o.scale);
     std::vector<int> held(10, 0);
     Run run;
-    for (int k = 0; k < o.clicks; ++k)
+    for (int k = 0; k < o.clicks; ++k) {
         if (!Click(display, mouse, window, wires, o.scale, log, k, held, run))
             return Fail("click " + std::to_string(k + 1) + " brought no present within 2 s");
-    printf("click screen %dx%d scale %d clicks %d input %s shm %d median_us %.0f p99_us %.0f max_us %.0f min_us %.0f "
-           "rects_median %.0f pixels_median %.0f stray %d\n",
-           o.width, o.height, o.scale, o.clicks, mouse.how(), run.shm ? 1 : 0, Median(run.latencyUs),
+        if (!Upload(display, window, log, run))
+            return Fail("expose " + std::to_string(k + 1) + " brought no present within 2 s");
+    }
+    printf("{\"record\": \"click\", \"backend\": \"x11\", \"screen\": \"%dx%d\", \"scale\": %d, \"clicks\": %d, "
+           "\"input\": \"%s\", \"shm\": %s, \"median_us\": %.0f, \"p99_us\": %.0f, \"max_us\": %.0f, \"min_us\": %.0f, "
+           "\"present_median_us\": %.0f, \"upload_median_us\": %.0f, \"upload_end_median_us\": %.0f, "
+           "\"rects_median\": %.0f, \"pixels_median\": %.0f, \"upload_pixels\": %.0f, \"stray\": %d}\n",
+           o.width, o.height, o.scale, o.clicks, mouse.how(), run.shm ? "true" : "false", Median(run.latencyUs),
            Percentile(run.latencyUs, 99), Percentile(run.latencyUs, 100), Percentile(run.latencyUs, 0),
-           Median(run.rects), Median(run.pixels), run.stray);
+           Median(run.presentUs), Median(run.uploadUs), Median(run.uploadEndUs), Median(run.rects), Median(run.pixels),
+           Median(run.uploadPixels), run.stray);
+    printf("{\"record\": \"memory\", \"backend\": \"x11\", \"clicks\": %d, \"client\": \"%dx%d\", \"peak_rss_kb\": %ld}\n",
+           o.clicks, o.width, o.height, PeakResidentKb(pid));
     return 0;
 }
 
@@ -149,7 +181,7 @@ int Measure(const Options& o, const XServer& server, const std::string& dir)
     if (pid < 0) return Fail("cannot start " + o.program);
     Display* display = XOpenDisplay(server.display.c_str());
     Window window = display ? FindWindowOfPid(display, pid, 10 * Second) : 0;
-    int rc = window ? ClickOn(o, display, window, log) : Fail("no window of the program appeared");
+    int rc = window ? ClickOn(o, display, window, log, pid) : Fail("no window of the program appeared");
     if (display) XCloseDisplay(display);
     Kill(pid);
     return rc;

@@ -179,6 +179,9 @@ bool PresentLog::ReadLine(Present& p)
         return false;
     p.ns = ns;
     p.shm = shm != 0;
+    const char* began = strstr(line.c_str(), " began ");
+    long long beganNs = 0;
+    if (began && sscanf(began, " began %lld", &beganNs) == 1) p.began = beganNs;
     return true;
 }
 
@@ -203,6 +206,18 @@ std::vector<Present> PresentLog::Drain()
     Present p;
     while (ReadLine(p)) all.push_back(p);
     return all;
+}
+
+long PeakResidentKb(pid_t pid)
+{
+    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    fclose(f);
+    return kb;
 }
 
 double Median(std::vector<double> v)

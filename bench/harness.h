@@ -42,6 +42,7 @@ Exit Kill(pid_t pid);
 // One line of the present log.
 struct Present {
     int64_t ns;
+    int64_t began;  // when the backend began the present, where it logs that; else 0
     int rects;
     long long pixels;
     int width, height;
@@ -67,6 +68,9 @@ private:
     int notify_ = -1;
     std::string pending_;
 };
+
+// The peak resident set of a running process (VmHWM), in KiB; 0 if unknown.
+long PeakResidentKb(pid_t pid);
 
 // The median and the nearest-rank percentile of a sample.
 double Median(std::vector<double> v);

@@ -1,17 +1,16 @@
-// The redraw cases under Google Benchmark, against our layer: wall time per
-// drawing, drawings per second and the bytes of surface per second.
+// The redraw cases under Google Benchmark, against our layer, with a click on
+// the real program beside them: wall time per drawing, drawings per second
+// and the bytes of surface per second. Every case, the C library's memset
+// included, runs in the same process, so that with
+// --benchmark_enable_random_interleaving their repetitions share the
+// machine's slow and fast spells.
 //
-//   redraw_benchmark [--summary FILE] [Google Benchmark flags]
+//   redraw_benchmark [Google Benchmark flags]
 //
-// With --summary, each aggregate (median, mean, ...) also goes to FILE as
-// one line: "<name> <aggregate> real_ns <t> items_per_second <n>".
+// scripts/bench.sh reads the JSON that --benchmark_out writes.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
-
+#include "bench/click_case.h"
 #include "bench/redraw_cases.h"
 
 namespace {
@@ -34,72 +33,37 @@ void RunDrawing(benchmark::State& state, DrawingCase c, ClientSize size)
     CloseSurface(s);
 }
 
-// The console's report, and the aggregates once more in a form for scripts.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    explicit SummaryReporter(FILE* out) : out_(out) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.error_occurred) continue;
-            auto items = run.counters.find("items_per_second");
-            double perSecond = items == run.counters.end() ? 0 : items->second.value;
-            fprintf(out_, "%s %s real_ns %.0f items_per_second %.1f\n", run.run_name.function_name.c_str(),
-                    run.aggregate_name.c_str(), run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit), perSecond);
-        }
-        fflush(out_);
+void RunClick(benchmark::State& state, ClientSize size)
+{
+    if (!OpenProgram()) {
+        state.SkipWithError("the program did not start on the headless backend");
+        return;
     }
-
-private:
-    static double NanosecondsPer(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1;
-        }
-    }
-    FILE* out_;
-};
+    SizeProgram(size.width, size.height);
+    int k = 0;
+    ClickProgram(k++);  // the first present after a resize sends everything
+    for (auto _ : state) ClickProgram(k++);
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SurfaceBytes(size)));
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* summaryPath = nullptr;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0 && !strcmp(argv[i], "--summary") && i + 1 < argc)
-            summaryPath = argv[++i];
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = static_cast<int>(rest.size());
-    rest.push_back(nullptr);
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
-
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     for (const DrawingCase& c : DrawingCases)
         for (const ClientSize& size : ClientSizes)
             benchmark::RegisterBenchmark(CaseName(c, size).c_str(), RunDrawing, c, size)
                 ->Unit(benchmark::kMicrosecond)
                 ->UseRealTime();
-
-    FILE* summary = summaryPath ? fopen(summaryPath, "w") : nullptr;
-    if (summaryPath && !summary) {
-        fprintf(stderr, "redraw_benchmark: cannot write %s\n", summaryPath);
-        return 1;
-    }
-    if (summary) {
-        SummaryReporter reporter(summary);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        fclose(summary);
-    } else {
-        benchmark::RunSpecifiedBenchmarks();
-    }
+    for (const ClientSize& size : ClientSizes)
+        benchmark::RegisterBenchmark(("click/" + std::to_string(size.width) + "x" + std::to_string(size.height)).c_str(),
+                                     RunClick, size)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

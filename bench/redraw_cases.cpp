@@ -88,8 +88,13 @@ void DrawOnce(const DrawingCase& c, BenchSurface& s)
         ClearDrawingArea();
         DrawAboutPage();
         break;
-    case Drawing::Fill:
-        std::fill_n(s.bits, static_cast<size_t>(s.width) * s.height, 0u);
+    case Drawing::Fill: {
+        const RECT all = {0, 0, s.width, s.height};
+        FillRect(s.dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        break;
+    }
+    case Drawing::Memset:
+        memset(s.bits, 0, SurfaceBytes(ClientSize{s.width, s.height}));
         // The pixels are read by nobody here; the stores must still happen.
         asm volatile("" : : "r"(s.bits) : "memory");
         break;

@@ -1,15 +1,15 @@
 // What the redraw benchmarks time: the program's own drawings into an
-// off-screen 32-bit top-down DIB section, and one plain fill of the same
-// pixels as the bound that memory sets. The same source builds against our
-// layer and, with MinGW, against the real <windows.h>, so that both time the
-// same calls.
+// off-screen 32-bit top-down DIB section; the C library's memset of the same
+// pixels, the bound that memory sets; and GDI's own fill of them. The same
+// source builds against our layer and, with MinGW, against the real
+// <windows.h>, so that both time the same calls.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 
-enum class Drawing { Abacus, About, Fill };
+enum class Drawing { Abacus, About, Fill, Memset };
 
 struct DrawingCase {
     const char* name;
@@ -23,7 +23,8 @@ struct ClientSize {
 const DrawingCase DrawingCases[] = {
     {"abacus", Drawing::Abacus},  // ClearDrawingArea + RedrawAbacus, readout included
     {"about", Drawing::About},    // ClearDrawingArea + DrawAboutPage
-    {"fill", Drawing::Fill},      // one std::fill over the surface's pixels
+    {"fill", Drawing::Fill},      // FillRect of the whole surface with the black brush
+    {"memset", Drawing::Memset},  // the C library's memset of the surface's bytes
 };
 
 const ClientSize ClientSizes[] = {{800, 600}, {1920, 1080}, {3840, 2160}};

@@ -4,9 +4,9 @@
 //
 //   redraw_timing [--repetitions N] [--sample-ms MS] [--filter TEXT]
 //
-// One line per case: its name, the median, fastest and slowest time of one
-// drawing over N samples, the drawings in each sample, and a hash of the
-// pixels drawn.
+// One JSON object a line per case (record "redraw"): its name, the median,
+// fastest and slowest time of one drawing over N samples, the drawings in
+// each sample, and a hash of the pixels drawn.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,7 +61,8 @@ bool RunCase(const DrawingCase& c, const ClientSize& size, const Options& o)
     std::sort(perDrawing.begin(), perDrawing.end());
     double median = perDrawing.size() % 2 ? perDrawing[perDrawing.size() / 2]
                                           : (perDrawing[perDrawing.size() / 2 - 1] + perDrawing[perDrawing.size() / 2]) / 2;
-    printf("case %s median_ns %.0f min_ns %.0f max_ns %.0f batch %ld repetitions %d hash %016llx\n",
+    printf("{\"record\": \"redraw\", \"case\": \"%s\", \"median_ns\": %.0f, \"min_ns\": %.0f, \"max_ns\": %.0f, "
+           "\"batch\": %ld, \"repetitions\": %d, \"hash\": \"%016llx\"}\n",
            CaseName(c, size).c_str(), median, perDrawing.front(), perDrawing.back(), batch, o.repetitions,
            static_cast<unsigned long long>(SurfaceHash(s)));
     fflush(stdout);

@@ -15,9 +15,13 @@
 //       are left running between runs, as after a first start
 //   --picture FILE.png writes the finished first picture that the screen
 //   detection waits for
+//   startup_time --mode headless --program P --clicks N [--screen WxH]
+//       once: the window sized to fill the screen, N clicks that move beads,
+//       and the exit; the peak resident set after them
 //
-// Prints one line: the mode, the median, fastest and slowest time, and the
-// median peak resident set in KiB; for x11 also the size of the first frame.
+// Prints one JSON object (record "startup"): the mode, the median, fastest
+// and slowest time, and the median peak resident set in KiB; for x11 also the
+// size of the first frame. With --clicks, record "memory" instead.
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +43,7 @@ const int64_t Second = 1000000000LL;
 struct Options {
     std::string mode, program, wine = "wine", detect = "present", picture;
     int runs = 10;
+    int clicks = 0;
     int width = 1024, height = 768;
 };
 
@@ -68,10 +73,26 @@ void Print(const Options& o, const Results& r)
         presentMs.push_back(s.presentMs);
     }
     std::string detect = o.mode == "x11" ? o.detect : o.mode == "wine" ? "screen" : "exit";
-    printf("startup mode %s detect %s screen %dx%d runs %zu median_ms %.2f min_ms %.2f max_ms %.2f rss_kb %.0f "
-           "frame %dx%d present_ms %.2f\n",
+    printf("{\"record\": \"startup\", \"mode\": \"%s\", \"detect\": \"%s\", \"screen\": \"%dx%d\", \"runs\": %zu, "
+           "\"median_ms\": %.2f, \"min_ms\": %.2f, \"max_ms\": %.2f, \"rss_kb\": %.0f, \"frame\": \"%dx%d\", "
+           "\"present_ms\": %.2f}\n",
            o.mode.c_str(), detect.c_str(), o.width, o.height, r.samples.size(), Median(ms), Percentile(ms, 0),
            Percentile(ms, 100), Median(rss), r.frameWidth, r.frameHeight, Median(presentMs));
+}
+
+// The clicks of the script, as the wires lie when the client area is the
+// whole screen: click k presses wire k % 9 + 1 where two or seven beads stay
+// on the left, whichever the wire does not hold.
+void WriteClicks(FILE* f, const Options& o)
+{
+    const int x0 = 10, beadWidth = (o.width - 1 - x0 - 1) / 15, rowHeight = (o.height - 1 - 40 - 10) / 11;
+    std::vector<int> held(10, 0);
+    fprintf(f, "resize %d %d\n", o.width, o.height);
+    for (int k = 0; k < o.clicks; ++k) {
+        int wire = k % 9 + 1, place = held[wire] == 7 ? 2 : 12;
+        held[wire] = place == 12 ? 7 : 2;
+        fprintf(f, "click %d %d\n", x0 + place * beadWidth, rowHeight + 40 + wire * rowHeight);
+    }
 }
 
 int RunHeadless(const Options& o, const std::string& dir)
@@ -79,7 +100,9 @@ int RunHeadless(const Options& o, const std::string& dir)
     std::string script = dir + "/quit.script";
     FILE* f = fopen(script.c_str(), "w");
     if (!f) return Fail("cannot write " + script);
-    fprintf(f, "screen %d %d\nquit 0\n", o.width, o.height);
+    fprintf(f, "screen %d %d\n", o.width, o.height);
+    if (o.clicks) WriteClicks(f, o);
+    fprintf(f, "quit 0\n");
     fclose(f);
     Launch launch;
     launch.argv = {o.program};
@@ -89,13 +112,19 @@ int RunHeadless(const Options& o, const std::string& dir)
     for (int run = 0; run <= o.runs; ++run) {
         int64_t start = NowNs();
         pid_t pid = Spawn(launch);
-        Exit e = WaitExit(pid, 10 * Second);
+        Exit e = WaitExit(pid, (o.clicks ? 60 : 10) * Second);
         int64_t end = NowNs();
         if (!e.exited) {
             Kill(pid);
-            return Fail("the headless program did not end within 10 s");
+            return Fail("the headless program did not end in time");
         }
         if (!WIFEXITED(e.status) || WEXITSTATUS(e.status) != 0) return Fail("the headless program failed");
+        if (o.clicks) {
+            printf("{\"record\": \"memory\", \"backend\": \"headless\", \"clicks\": %d, \"client\": \"%dx%d\", "
+                   "\"peak_rss_kb\": %ld}\n",
+                   o.clicks, o.width, o.height, e.maxRssKb);
+            return 0;
+        }
         if (run > 0) r.samples.push_back(Sample{(end - start) / 1e6, e.maxRssKb, 0});
     }
     Print(o, r);
@@ -238,7 +267,7 @@ int Usage()
 {
     fprintf(stderr,
             "usage: startup_time --mode headless|x11|wine --program P [--runs N] [--screen WxH] "
-            "[--detect present|screen] [--wine WINE] [--picture FILE.png]\n");
+            "[--detect present|screen] [--wine WINE] [--picture FILE.png] [--clicks N]\n");
     return 2;
 }
 
@@ -265,11 +294,14 @@ int main(int argc, char** argv)
             o.wine = value;
         else if (a == "--picture")
             o.picture = value;
+        else if (a == "--clicks")
+            o.clicks = atoi(value.c_str());
         else
             return Usage();
     }
     bool known = o.mode == "headless" || o.mode == "x11" || o.mode == "wine";
     if (!known || o.program.empty() || o.runs < 1 || (o.detect != "present" && o.detect != "screen")) return Usage();
+    if (o.clicks < 0 || (o.clicks && o.mode != "headless")) return Usage();
 
     char made[] = "/tmp/startup_time.XXXXXX";
     if (!mkdtemp(made)) return Fail("no temporary directory");

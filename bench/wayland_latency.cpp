@@ -3,13 +3,19 @@
 // output; times run from just before the program starts, or before a click
 // is sent through a virtual pointer, to the program's commit of its next
 // frame (its BUSOLKA_PRESENT_LOG line, written once the commit is sent).
+// After each click, a full upload of our own: a surface-sized picture copied
+// into a wl_shm buffer, attached, damaged whole and committed, as the backend
+// commits a frame; the click's present is measured against it.
 //
 //   wayland_latency --program P --width W --height H [--clicks N] [--runs N] --log DIR
 //
-// Prints two lines: start to first frame (median of the runs, and the
-// slowest) and click to frame committed (median, 99th percentile, slowest).
+// Prints JSON objects, one a line: record "startup" (start to first frame,
+// median and slowest, the peak resident set then), "click" (click to frame
+// committed, the present's own time and the full upload's) and "memory"
+// (the peak resident set after the clicks).
 #include <linux/input-event-codes.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -41,31 +47,117 @@ int64_t NowNs()
 
 void SleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
-// The times of the present lines in the log so far.
-std::vector<int64_t> Presents(const std::string& path)
+struct Logged {
+    int64_t ns, began;
+    long long pixels;
+    int width, height;  // of the surface
+};
+
+// The present lines in the log so far.
+std::vector<Logged> Presents(const std::string& path)
 {
-    std::vector<int64_t> times;
+    std::vector<Logged> presents;
     std::ifstream in(path);
-    std::string word;
-    long long t;
-    while (in >> word) {
-        if (word == "present" && in >> t) times.push_back(t);
-        in.ignore(1 << 20, '\n');
+    std::string line;
+    while (std::getline(in, line)) {
+        Logged p = {};
+        long long t = 0, began = 0;
+        if (sscanf(line.c_str(), "present %lld", &t) != 1) continue;
+        size_t at = line.find(" began ");
+        if (at != std::string::npos) sscanf(line.c_str() + at, " began %lld", &began);
+        at = line.find(" pixels ");
+        if (at != std::string::npos) sscanf(line.c_str() + at, " pixels %lld", &p.pixels);
+        at = line.find(" surface ");
+        if (at != std::string::npos) sscanf(line.c_str() + at, " surface %dx%d", &p.width, &p.height);
+        p.ns = t;
+        p.began = began;
+        presents.push_back(p);
     }
-    return times;
+    return presents;
 }
 
-// Waits up to `timeoutMs` for more than `count` presents; returns the
-// time of present number `count`, or -1.
-int64_t WaitPresent(const std::string& path, size_t count, int timeoutMs)
+// Waits up to `timeoutMs` for more than `count` presents; returns present
+// number `count`, or one with ns -1.
+Logged WaitPresent(const std::string& path, size_t count, int timeoutMs)
 {
     int64_t deadline = NowNs() + timeoutMs * 1000000LL;
     while (NowNs() < deadline) {
-        std::vector<int64_t> times = Presents(path);
-        if (times.size() > count) return times[count];
+        std::vector<Logged> presents = Presents(path);
+        if (presents.size() > count) return presents[count];
         usleep(200);
     }
-    return -1;
+    return Logged{-1, 0, 0, 0, 0};
+}
+
+long PeakResidentKb(pid_t pid)
+{
+    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    fclose(f);
+    return kb;
+}
+
+// A surface of our own with one wl_shm buffer the size of the program's.
+struct Upload {
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    wl_surface* surface = nullptr;
+    wl_buffer* buffer = nullptr;
+    uint32_t* pixels = nullptr;
+    std::vector<uint32_t> picture;
+    int width = 0, height = 0;
+};
+
+bool OpenUpload(wl_display* display, int width, int height, Upload& u)
+{
+    static const wl_registry_listener listener = {
+        .global =
+            [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+                Upload* up = static_cast<Upload*>(data);
+                if (strcmp(interface, wl_compositor_interface.name) == 0)
+                    up->compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+                else if (strcmp(interface, wl_shm_interface.name) == 0)
+                    up->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+            },
+        .global_remove = [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &u);
+    wl_display_roundtrip(display);
+    if (!u.compositor || !u.shm) return false;
+    size_t bytes = static_cast<size_t>(width) * height * 4;
+    int fd = memfd_create("wayland_latency", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) return false;
+    void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) return false;
+    wl_shm_pool* pool = wl_shm_create_pool(u.shm, fd, static_cast<int32_t>(bytes));
+    u.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    u.pixels = static_cast<uint32_t*>(map);
+    u.picture.assign(static_cast<size_t>(width) * height, 0x00406080);
+    u.surface = wl_compositor_create_surface(u.compositor);
+    u.width = width;
+    u.height = height;
+    return true;
+}
+
+// The full upload's own time: the copy into the buffer to the commit sent.
+double UploadOnce(wl_display* display, Upload& u)
+{
+    int64_t start = NowNs();
+    std::copy(u.picture.begin(), u.picture.end(), u.pixels);
+    wl_surface_attach(u.surface, u.buffer, 0, 0);
+    wl_surface_damage_buffer(u.surface, 0, 0, u.width, u.height);
+    wl_surface_commit(u.surface);
+    wl_display_flush(display);
+    double us = (NowNs() - start) / 1000.0;
+    wl_display_roundtrip(display);  // the buffer read before it is written again
+    return us;
 }
 
 pid_t Start(const Options& o, const std::string& log)
@@ -129,13 +221,21 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: wayland_latency --program P --width W --height H [--clicks N] [--runs N] --log DIR\n");
         return 2;
     }
-    std::vector<double> starts;
+    std::vector<double> starts, startRss;
+    Logged firstFrame = {};
     for (int run = 0; run < o.runs; ++run) {
         std::string log = o.log + "/start_" + std::to_string(run) + ".log";
         unlink(log.c_str());
         int64_t t0 = NowNs();
         pid_t pid = Start(o, log);
-        int64_t first = WaitPresent(log, 0, 5000);
+        firstFrame = WaitPresent(log, 0, 5000);
+        int64_t first = firstFrame.ns;
+        if (first >= 0) {
+            // The compositor may size the window to fill the output at once.
+            Settle(log, 100);
+            startRss.push_back(static_cast<double>(PeakResidentKb(pid)));
+            firstFrame = Presents(log).back();
+        }
         Stop(pid);
         if (first < 0) {
             fprintf(stderr, "wayland_latency: the program presented nothing within 5 s\n");
@@ -149,6 +249,9 @@ int main(int argc, char** argv)
     if (!display) return fprintf(stderr, "wayland_latency: cannot connect to the compositor\n"), 1;
     zwlr_virtual_pointer_v1* pointer = CreateVirtualPointer(display);
     if (!pointer) return 1;
+    Upload upload;
+    if (!OpenUpload(display, o.width, o.height, upload))
+        return fprintf(stderr, "wayland_latency: no wl_shm buffer of our own\n"), 1;
 
     std::string log = o.log + "/clicks.log";
     unlink(log.c_str());
@@ -158,7 +261,7 @@ int main(int argc, char** argv)
     // The top wire, among the beads and at its left end: each click moves
     // beads one way or the other.
     int y = (o.height - 51) / 11 * 2 + 40;
-    std::vector<double> clicks;
+    std::vector<double> clicks, presents, uploads, pixels;
     for (int i = 0; i < o.clicks; ++i) {
         int x = i % 2 ? 10 : o.width * 8 / 10;
         uint32_t ms = static_cast<uint32_t>(NowNs() / 1000000);
@@ -170,21 +273,34 @@ int main(int argc, char** argv)
         zwlr_virtual_pointer_v1_button(pointer, ms, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         zwlr_virtual_pointer_v1_frame(pointer);
         wl_display_flush(display);
-        int64_t shown = WaitPresent(log, count, 2000);
-        if (shown < 0) {
+        Logged shown = WaitPresent(log, count, 2000);
+        if (shown.ns < 0) {
             Stop(pid);
             fprintf(stderr, "wayland_latency: click %d brought no frame within 2 s\n", i + 1);
             return 1;
         }
-        clicks.push_back(Ms(shown - t0));
+        clicks.push_back(Ms(shown.ns - t0));
+        presents.push_back(Ms(shown.ns - shown.began));
+        pixels.push_back(static_cast<double>(shown.pixels));
         // More than a frame apart, as a person clicks.
         count = Settle(log, 25);
+        uploads.push_back(UploadOnce(display, upload) / 1000);
     }
+    long clickRss = PeakResidentKb(pid);
     Stop(pid);
-    printf("wayland start to first frame: median %.2f ms, slowest %.2f ms (%d runs)\n", Percentile(starts, 0.5),
-           Percentile(starts, 1), o.runs);
-    printf("wayland click to frame committed: median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms (%d clicks "
-           "at %dx%d)\n",
-           Percentile(clicks, 0.5), Percentile(clicks, 0.99), Percentile(clicks, 1), o.clicks, o.width, o.height);
+    printf("{\"record\": \"startup\", \"mode\": \"wayland\", \"runs\": %d, \"median_ms\": %.2f, \"min_ms\": %.2f, "
+           "\"max_ms\": %.2f, \"rss_kb\": %.0f, \"frame\": \"%dx%d\"}\n",
+           o.runs, Percentile(starts, 0.5), Percentile(starts, 0), Percentile(starts, 1), Percentile(startRss, 0.5),
+           firstFrame.width,
+           firstFrame.height);
+    printf("{\"record\": \"click\", \"backend\": \"wayland\", \"screen\": \"%dx%d\", \"scale\": 1, \"clicks\": %d, "
+           "\"median_us\": %.0f, \"p99_us\": %.0f, \"max_us\": %.0f, \"present_median_us\": %.0f, "
+           "\"upload_median_us\": %.0f, \"pixels_median\": %.0f, \"upload_pixels\": %d}\n",
+           o.width, o.height, o.clicks, 1000 * Percentile(clicks, 0.5), 1000 * Percentile(clicks, 0.99),
+           1000 * Percentile(clicks, 1), 1000 * Percentile(presents, 0.5), 1000 * Percentile(uploads, 0.5),
+           Percentile(pixels, 0.5), o.width * o.height);
+    printf("{\"record\": \"memory\", \"backend\": \"wayland\", \"clicks\": %d, \"client\": \"%dx%d\", "
+           "\"peak_rss_kb\": %ld}\n",
+           o.clicks, o.width, o.height, clickRss);
     return 0;
 }

@@ -82,7 +82,7 @@ bool AllocateBuffer(WaylandWindow* bw, WaylandBuffer& b, int width, int height)
     b.bytes = bytes;
     b.width = width;
     b.height = height;
-    b.missing = RECT{0, 0, width, height};
+    b.missing.assign(1, RECT{0, 0, width, height});
     return true;
 }
 
@@ -124,23 +124,33 @@ void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
                           POINT{band.left * bw->scale, band.top * bw->scale}, Opaque);
 }
 
+int64_t MonotonicNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
 // BUSOLKA_PRESENT_LOG=FILE, for the benchmarks: the time (CLOCK_MONOTONIC)
-// of each commit, once the compositor has been sent it.
-void LogCommit(const WaylandWindow* bw, size_t rects)
+// of each commit, once the compositor has been sent it, and when the commit
+// began filling its buffer.
+int PresentLog()
 {
     static const int fd = [] {
         const char* path = getenv("BUSOLKA_PRESENT_LOG");
         return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }();
-    if (fd < 0) return;
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    char line[160];
-    int n = snprintf(line, sizeof line, "present %lld rects %zu surface %dx%d scale %d\n",
-                     now.tv_sec * 1000000000LL + now.tv_nsec, rects, WaylandSurfaceWidth(bw),
-                     WaylandSurfaceHeight(bw), bw->scale);
+    return fd;
+}
+
+void LogCommit(const WaylandWindow* bw, size_t rects, long long pixels, int64_t began)
+{
+    char line[192];
+    int n = snprintf(line, sizeof line, "present %lld rects %zu pixels %lld surface %dx%d scale %d began %lld\n",
+                     static_cast<long long>(MonotonicNs()), rects, pixels, WaylandSurfaceWidth(bw),
+                     WaylandSurfaceHeight(bw), bw->scale, static_cast<long long>(began));
     // One write a line, so that a reader never sees half of one.
-    [[maybe_unused]] ssize_t written = write(fd, line, static_cast<size_t>(n));
+    [[maybe_unused]] ssize_t written = write(PresentLog(), line, static_cast<size_t>(n));
 }
 
 void OnFrameDone(void* data, wl_callback* callback, uint32_t)
@@ -167,6 +177,7 @@ void WaylandCommit(WaylandWindow* bw)
         if (sized) bw->ackToCommit = false;
         return;
     }
+    const int64_t began = PresentLog() >= 0 ? MonotonicNs() : 0;
     int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
     WaylandBuffer* b = nullptr;
     for (WaylandBuffer& candidate : bw->buffers)
@@ -175,26 +186,37 @@ void WaylandCommit(WaylandWindow* bw)
     if (!b) return;
     if (b->width != width * bw->scale || b->height != height * bw->scale) {
         if (!AllocateBuffer(bw, *b, width * bw->scale, height * bw->scale)) return;
-        b->missing = RECT{0, 0, width, height};
+        b->missing.assign(1, RECT{0, 0, width, height});
     }
     if (bw->frameDirty) DrawFrameImage(bw);
     RECT all = {};
     for (const RECT& r : bw->damage) all = Union(all, Clip(r, width, height));
     for (const RECT& r : bw->damage) Fill(bw, *b, Clip(r, width, height));
     // What the other commits changed since this buffer was last filled.
-    RECT missing = Clip(b->missing, width, height);
-    if (!Empty(missing)) Fill(bw, *b, missing);
-    b->missing = RECT{};
-    for (WaylandBuffer& other : bw->buffers)
-        if (&other != b) other.missing = Union(other.missing, all);
+    for (const RECT& r : b->missing) {
+        RECT missing = Clip(r, width, height);
+        if (!Empty(missing)) Fill(bw, *b, missing);
+    }
+    b->missing.clear();
+    for (WaylandBuffer& other : bw->buffers) {
+        if (&other == b) continue;
+        other.missing.insert(other.missing.end(), bw->damage.begin(), bw->damage.end());
+        if (other.missing.size() > MostDamageRects) {
+            RECT whole = {};
+            for (const RECT& r : other.missing) whole = Union(whole, r);
+            other.missing.assign(1, whole);
+        }
+    }
 
     wl_surface_attach(bw->surface, b->buffer, 0, 0);
     if (bw->damage.size() > MostDamageRects) bw->damage.assign(1, all);
+    long long pixels = 0;
     for (const RECT& r : bw->damage) {
         RECT c = Clip(r, width, height);
-        if (!Empty(c))
-            wl_surface_damage_buffer(bw->surface, c.left * bw->scale, c.top * bw->scale, (c.right - c.left) * bw->scale,
-                                     (c.bottom - c.top) * bw->scale);
+        if (Empty(c)) continue;
+        wl_surface_damage_buffer(bw->surface, c.left * bw->scale, c.top * bw->scale, (c.right - c.left) * bw->scale,
+                                 (c.bottom - c.top) * bw->scale);
+        pixels += static_cast<long long>(c.right - c.left) * (c.bottom - c.top);
     }
     size_t rects = bw->damage.size();
     bw->damage.clear();
@@ -205,7 +227,7 @@ void WaylandCommit(WaylandWindow* bw)
     b->busy = true;
     bw->ackToCommit = false;
     if (wl_display_flush(wl.display) < 0 && errno != EAGAIN) WaylandConnectionLost();
-    LogCommit(bw, rects);
+    if (PresentLog() >= 0) LogCommit(bw, rects, pixels, began);
 }
 
 bool WaylandCreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb)

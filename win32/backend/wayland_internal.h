@@ -20,7 +20,10 @@ struct WaylandBuffer {
     size_t bytes;
     int width, height;
     bool busy;     // the compositor holds it until it releases it
-    RECT missing;  // surface area (logical) that changed since it was last filled
+    // Surface areas (logical) that changed since it was last filled, as the
+    // commits damaged them: their union would cover the rows between a
+    // click's wire and the readout, most of the window.
+    std::vector<RECT> missing;
 };
 
 struct WaylandWindow : BackendWindow {

@@ -177,7 +177,7 @@ void DestroyRole(WaylandWindow* bw)
     wl_surface_commit(bw->surface);
     bw->configured = false;
     bw->serverSide = false;
-    for (WaylandBuffer& b : bw->buffers) b.missing = RECT{0, 0, b.width, b.height};
+    for (WaylandBuffer& b : bw->buffers) b.missing.assign(1, RECT{0, 0, b.width, b.height});
 }
 
 }  // namespace

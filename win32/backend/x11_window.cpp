@@ -193,15 +193,21 @@ int PresentLog()
     return fd;
 }
 
-void LogPresent(const X11Window* bw, int rects, long long pixels)
+long long MonotonicNs()
 {
-    XSync(x11.display, False);
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    char line[160];
-    int n = snprintf(line, sizeof line, "present %lld rects %d pixels %lld image %dx%d shm %d\n",
-                     now.tv_sec * 1000000000LL + now.tv_nsec, rects, pixels, bw->image->width, bw->image->height,
-                     bw->shared ? 1 : 0);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// `began`: when PresentFramebuffer was entered, so that the present's own
+// time shows apart from the drawing before it.
+void LogPresent(const X11Window* bw, int rects, long long pixels, long long began)
+{
+    XSync(x11.display, False);
+    char line[192];
+    int n = snprintf(line, sizeof line, "present %lld rects %d pixels %lld image %dx%d shm %d began %lld\n",
+                     MonotonicNs(), rects, pixels, bw->image->width, bw->image->height, bw->shared ? 1 : 0, began);
     // One write a line, so that a reader never sees half of one; a line that
     // cannot be written is lost, not retried.
     [[maybe_unused]] ssize_t written = write(PresentLog(), line, static_cast<size_t>(n));
@@ -422,6 +428,7 @@ void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int 
 {
     X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw || !bw->image) return;
+    const long long began = PresentLog() >= 0 ? MonotonicNs() : 0;
     int sent = 0;
     long long pixels = 0;
     const int s = x11.scale > 1 ? x11.scale : 1;
@@ -449,7 +456,7 @@ void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int 
         XSync(x11.display, False);
     else
         XFlush(x11.display);
-    if (PresentLog() >= 0) LogPresent(bw, sent, pixels);
+    if (PresentLog() >= 0) LogPresent(bw, sent, pixels, began);
 }
 
 void X11DestroyFramebuffer(BackendWindow* backendWindow)
