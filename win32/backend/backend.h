@@ -117,7 +117,8 @@ enum class MouseButton { Left, Right, Middle };
 void UserMouseMove(Window* window, int x, int y);
 void UserMouseButton(Window* window, int x, int y, MouseButton button, bool down);
 // A key went down or up; `vk` is the Windows virtual key, `ch` the character
-// it types without Shift, as a Unicode code point (0 for none). With window null, it goes to the focused window.
+// it types without Shift, as a Unicode code point (0 for none). With window
+// null, it goes to the focused window.
 void UserKey(Window* window, unsigned vk, unsigned ch, bool down, bool alt, bool shift);
 // The display sized or moved the window: new client origin and size.
 void UserClientMoved(Window* window, int x, int y, int width, int height);
