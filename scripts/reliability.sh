@@ -33,13 +33,16 @@ step() { printf '\n== %s\n' "$*"; }
 
 # --- The fuzzer ---------------------------------------------------------------
 
-# One target for SECONDS from the seeds in SEEDS (a copy: the committed seeds
-# stay as they are); adds a line of figures named LABEL.
+# One target for SECONDS from the seeds in SEEDS, one folder or several
+# separated by blanks (a copy: the committed seeds stay as they are); adds a
+# line of figures named LABEL.
 fuzz_target() {
     local target=$1 seeds=$2 seconds=$3 label=$4
-    local dir=$work/$target
+    local dir=$work/$target folder
     mkdir -p "$dir/corpus" "$dir/crashes"
-    [[ -d $seeds ]] && cp "$seeds"/* "$dir/corpus/"
+    for folder in $seeds; do
+        [[ -d $folder ]] && cp "$folder"/* "$dir/corpus/"
+    done
     local nseeds
     nseeds=$(find "$dir/corpus" -type f | wc -l)
     local status=0
@@ -85,7 +88,11 @@ run_fuzzer() {
     grep -qx '\.\.\. x11_events_fuzz' <<<"$known" && targets+=(x11_events_fuzz)
     cmake --build "$fuzz_build" -j"$jobs" --target "${targets[@]}" >"$work/fuzz-build.log"
     local share=$((fuzz_seconds / 6 > 0 ? fuzz_seconds / 6 : 1))
-    fuzz_target busolka_fuzz fuzz/corpus $((fuzz_seconds - 2 * share)) fuzzer
+    # The written seeds; a run of ten minutes or more also what the long
+    # campaign kept, minimized, which takes most of a minute just to replay.
+    local seeds=fuzz/corpus
+    (( fuzz_seconds >= 600 )) && seeds+=" fuzz/campaign_corpus"
+    fuzz_target busolka_fuzz "$seeds" $((fuzz_seconds - 2 * share)) fuzzer
     fuzz_target stroke_text_fuzz fuzz/stroke_corpus "$share" "fuzzer stroke_text"
     if [[ " ${targets[*]} " == *" x11_events_fuzz "* ]]; then
         fuzz_target x11_events_fuzz fuzz/x11_corpus "$share" "fuzzer x11_events"
