@@ -26,10 +26,7 @@ std::string Cp1251Of(const std::string& utf8)
         char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
         i += extra + 1;
-        unsigned char b = '?';
-        for (int byte = 0; byte < 256; ++byte)
-            if (DecodeByte(Cp1251, static_cast<unsigned char>(byte)) == cp) b = static_cast<unsigned char>(byte);
-        out += static_cast<char>(b);
+        out += static_cast<char>(EncodeByte(Cp1251, cp, '?'));
     }
     return out;
 }
