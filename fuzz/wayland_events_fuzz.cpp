@@ -24,29 +24,12 @@
 #include <set>
 #include <string>
 
+#include "byte_reader.h"
+#include "reported_input.h"
 #include "stand_in_compositor.h"
 #include "user/surface.h"
-#include "user/user_query.h"
 
 namespace {
-
-struct Reader {
-    const uint8_t* data;
-    size_t size, pos;
-    bool Empty() const { return pos >= size; }
-    uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-    uint16_t U16()
-    {
-        unsigned high = Byte();
-        return static_cast<uint16_t>(high << 8 | Byte());
-    }
-};
-
-[[noreturn]] void Fail(const char* what)
-{
-    fprintf(stderr, "wayland_events_fuzz: %s\n", what);
-    abort();
-}
 
 // ---- the compositor's side ----
 
@@ -56,7 +39,7 @@ const std::string NoKeymap = "xkb_keymap { xkb_symbols { key <AE01> { [ 1 ] }; }
 
 void Configure(WaylandWindow* bw, int32_t width, int32_t height, uint32_t stateBits)
 {
-    if (!StandInConfigure(bw, width, height, stateBits)) Fail("a configure went unacknowledged");
+    if (!StandInConfigure(bw, width, height, stateBits)) ReportFault("a configure went unacknowledged");
 }
 
 // What the compositor holds of the pointer, keyboard and touch of the seat.
@@ -79,7 +62,7 @@ wl_surface* SurfaceOf(WaylandWindow* bw) { return bw ? bw->surface : nullptr; }
 
 // The main window, the box, or a surface of no window (libwayland passes
 // null for one the client has destroyed).
-WaylandWindow* Target(Reader& in)
+WaylandWindow* Target(ByteReader& in)
 {
     switch (in.Byte() % 4) {
     case 0:
@@ -92,7 +75,7 @@ WaylandWindow* Target(Reader& in)
 // A surface coordinate with a fraction: on the surface, as where a pointer
 // enters or a finger lands; else mostly near it, sometimes anywhere the
 // outputs reach (a grab sends those).
-wl_fixed_t Coordinate(Reader& in, int extent, bool onSurface)
+wl_fixed_t Coordinate(ByteReader& in, int extent, bool onSurface)
 {
     uint8_t how = in.Byte();
     int whole = onSurface         ? in.U16() % std::max(1, extent)
@@ -167,7 +150,7 @@ const uint32_t Buttons[] = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE};
 const uint32_t Keys[] = {KEY_SPACE, KEY_ENTER, KEY_TAB, KEY_ESC, KEY_Y, KEY_N, KEY_LEFT, KEY_RIGHT,
                          KEY_F4, KEY_LEFTALT, KEY_LEFTSHIFT, KEY_1, KEY_KPENTER, KEY_F10};
 
-void Event(Reader& in)
+void Event(ByteReader& in)
 {
     WaylandSeat* s = Seat();
     switch (in.Byte() % 22) {
@@ -348,48 +331,7 @@ void Event(Reader& in)
     }
 }
 
-// ---- what USER hears ----
-
-struct Held {
-    Window* window;
-    bool down;
-};
-std::map<MouseButton, Held> reported;
-
-// The reports a window's client area may get: presses in it, points within
-// reach of the surface on the outputs the compositor has.
-void CheckPoint(Window* window, int x, int y)
-{
-    if (window != UserMainWindow() && !(box && box->window == window)) Fail("a report for a window of no one");
-    if (x < -8192 || x > 8192 || y < -8192 || y > 8192) Fail("a point out of reach");
-}
-
 }  // namespace
-
-extern "C" void __real__Z13UserMouseMoveP6Windowii(Window*, int, int);
-extern "C" void __real__Z15UserMouseButtonP6Windowii11MouseButtonb(Window*, int, int, MouseButton, bool);
-
-extern "C" void __wrap__Z13UserMouseMoveP6Windowii(Window* window, int x, int y)
-{
-    CheckPoint(window, x, y);
-    __real__Z13UserMouseMoveP6Windowii(window, x, y);
-}
-
-extern "C" void __wrap__Z15UserMouseButtonP6Windowii11MouseButtonb(Window* window, int x, int y, MouseButton button,
-                                                                   bool down)
-{
-    CheckPoint(window, x, y);
-    Held& h = reported[button];
-    if (h.down == down) Fail(down ? "a button pressed twice" : "a button released that was not down");
-    if (!down && h.window != window) Fail("a button released on another window than it went down on");
-    if (down) {
-        RECT client = UserClientScreenRect(window);
-        if (x < 0 || y < 0 || x >= client.right - client.left || y >= client.bottom - client.top)
-            Fail("a press outside the client area");
-    }
-    h = Held{window, down};
-    __real__Z15UserMouseButtonP6Windowii11MouseButtonb(window, x, y, button, down);
-}
 
 namespace {
 
@@ -416,7 +358,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     unsetenv("BUSOLKA_SCRIPT");
     // What the backend holds goes at the end, for the leak check.
     atexit([] { WaylandBackend.Disconnect(); });
-    if (!StandInConnect()) Fail("the backend did not connect (is xkb-data installed?)");
+    if (!StandInConnect()) ReportFault("the backend did not connect (is xkb-data installed?)");
     // Keymaps that do not compile are played on purpose.
     xkb_context_set_log_level(wl.xkb, XKB_LOG_LEVEL_CRITICAL);
     WNDCLASSA cls = {};
@@ -429,7 +371,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Reader in{data, size, 0};
+    ByteReader in{data, size, 0};
     uint8_t setup = in.Byte();
     // Each input starts where a session does: outputs at scale 1, a seat
     // with every device and the keymap.
@@ -444,8 +386,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t before = wl.windows.size();
     HWND main = CreateWindowExA(0, "WaylandEventsFuzz", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 216, 139, NULL,
                                 NULL, NULL, NULL);
-    if (!main) Fail("no main window");
+    if (!main) ReportFault("no main window");
     mainWindow = Newest(before);
+    reportableWindows[0] = mainWindow ? mainWindow->window : nullptr;
+    reportableWindows[1] = nullptr;
     HWND boxHandle = nullptr;
     if (setup & 1) {
         // As MessageBoxA makes one: a popup of the main window, which it disables.
@@ -454,10 +398,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CreateWindowExA(0, "Button", "Yes", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 60, 22, boxHandle, (HMENU)6,
                         NULL, NULL);
         box = Newest(before + 1);
+        reportableWindows[1] = box ? box->window : nullptr;
         EnableWindow(main, FALSE);
         ShowWindow(boxHandle, SW_SHOW);
     }
-    if (!mainWindow || (boxHandle && !box)) Fail("a window without its toplevel");
+    if (!mainWindow || (boxHandle && !box)) ReportFault("a window without its toplevel");
     // The first configures, as the compositor answers a new toplevel.
     Configure(mainWindow, 0, 0, setup & 2 ? 1u << 3 : 0);
     Configure(box, 0, 0, 1u << 3);
@@ -474,8 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KeyboardLeave();
     TouchCancel();
     Pump();
-    for (auto& [button, h] : reported)
-        if (h.down) Fail("a button still down after the pointer left");
+    CheckButtonsUp();
     FramesDone();
     ReleaseBuffers();
     focus.onOutput.clear();
