@@ -71,12 +71,11 @@ const Case Cases[] = {
      {{Step::Enter}, {Step::Press}, {Step::TouchDown}, {Step::TouchUp}, {Step::Release}}, "Ldown Lup ", 0},
 };
 
-struct WaylandWindowTest : testing::Test {
-    static void SetUpTestSuite()
+// The backend connects once for the program and goes at its end, so that
+// the leak check finds nothing of it.
+struct StandInSession : testing::Environment {
+    void SetUp() override
     {
-        static bool connected;
-        if (connected) return;
-        connected = true;
         unsetenv("BUSOLKA_SCRIPT");
         ASSERT_TRUE(StandInConnect()) << "no keymap from the default names (is xkb-data installed?)";
         WNDCLASSA cls = {};
@@ -85,7 +84,11 @@ struct WaylandWindowTest : testing::Test {
         cls.lpszClassName = "WaylandInputTest";
         RegisterClassA(&cls);
     }
+    void TearDown() override { WaylandBackend.Disconnect(); }
+};
+testing::Environment* const session = testing::AddGlobalTestEnvironment(new StandInSession);
 
+struct WaylandWindowTest : testing::Test {
     HWND main = nullptr;
     WaylandWindow* bw = nullptr;
     WaylandSeat* seat = nullptr;
