@@ -318,7 +318,10 @@ void WaylandFrameChanged(WaylandWindow* bw)
 void WaylandForgetWindow(WaylandWindow* bw)
 {
     for (WaylandSeat* s : wl.seats) {
-        if (s->pointerWindow == bw) s->pointerWindow = nullptr, s->buttonsDown = 0;
+        if (s->pointerWindow == bw) {
+            s->pointerWindow = nullptr;
+            s->buttonsDown = 0;  // no release goes to a window that has gone
+        }
         if (s->keyboardWindow == bw) s->keyboardWindow = nullptr;
         if (s->touchWindow == bw) s->touchWindow = nullptr;
     }
