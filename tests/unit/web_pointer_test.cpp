@@ -46,7 +46,7 @@ const Case Cases[] = {
 
 struct WebPointerTest : testing::TestWithParam<Case> {
     HWND hwnd = nullptr;
-    WebWindow record;
+    WebWindow record{};
 
     void SetUp() override
     {
