@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed corpus of the fuzz target into fuzz/corpus: one file per
-# session of steps, in the input format that busolka_fuzz.cpp reads; and
-# that of stroke_text_fuzz.cpp into fuzz/stroke_corpus. Each
+# session of steps, in the input format that busolka_fuzz.cpp reads; that
+# of stroke_text_fuzz.cpp into fuzz/stroke_corpus; and those of the event
+# targets into fuzz/x11_corpus, fuzz/wayland_corpus and fuzz/web_corpus. Each
 # step is a byte (its number modulo 10), then its operands, 16- and 32-bit
 # values big-endian.
 set -euo pipefail
@@ -142,4 +143,71 @@ mkdir -p x11_corpus
     byte 4; byte 0; byte 1; byte 1; byte 1
 } >x11_corpus/session
 echo "wrote $(ls x11_corpus | wc -l) seeds to $(pwd)/x11_corpus"
+# The wayland events target's seeds: a setup byte (1 a box, 2 activated,
+# 4 our frame), then events, each a kind (its number modulo 22) and its
+# fields; a coordinate is a byte (fraction; on a surface where the event
+# needs one, else 0x80 for anywhere) and a 16-bit value.
+mkdir -p wayland_corpus
+rm -f wayland_corpus/*
+at() { byte 0; u16 "$1"; }
+w_enter() { byte 0; byte "$1"; at "$2"; at "$3"; }  # window: 0 main, 2 the box, 3 none
+w_leave() { byte 1; }
+w_move() { byte 2; at "$1"; at "$2"; }
+w_button() { byte 3; byte "$1"; }  # left right middle side; down, or up if down
+w_wheel() { byte 4; byte "$1"; u16 "$2"; }
+w_key_enter() { byte 5; byte "$1"; byte "$2"; }
+w_key_leave() { byte 6; }
+w_key() { byte 7; byte "$1"; }  # space Return Tab Escape y n Left Right F4 Alt Shift 1 KP_Enter F10
+w_mods() { byte 8; byte "$1"; byte "$2"; byte "$3"; }
+w_touch_down() { byte 9; byte "$1"; byte "$2"; at "$3"; at "$4"; }
+w_touch_move() { byte 10; byte "$1"; at "$2"; at "$3"; }
+w_touch_up() { byte 11; byte "$1"; }
+w_touch_cancel() { byte 12; }
+w_configure() { byte 13; byte "$1"; byte 1; u16 $(($2 - 1)); u16 $(($3 - 1)); byte "$4"; }  # states: 1 maximized, 8 activated
+w_close() { byte 14; byte "$1"; }
+w_decoration() { byte 15; byte "$1"; byte "$2"; }  # 0 ours, 1 the compositor's
+w_caps() { byte 16; byte "$1"; }
+w_scale() { byte 17; byte "$1"; byte $(($2 - 1)); }
+w_output() { byte 18; byte "$1"; byte "$2"; }
+w_frames() { byte 19; }
+w_new_seat() { byte 20; byte "$1"; }
+w_keymap() { byte 21; byte "$1"; }  # the default, one that does not compile, none
+{ byte 0; w_enter 0 60 70; w_button 0; w_move 80 90; w_button 0; w_wheel 0 2560; w_leave; w_frames; } >wayland_corpus/click
+{
+    byte 6; w_enter 0 30 10; w_button 0; w_button 0; w_enter 0 0 0; w_button 0; w_button 0
+    w_enter 0 60 80; w_button 1; w_button 0; w_leave; w_enter 0 100 60; w_button 1
+    w_configure 0 400 300 8; w_frames; w_configure 0 0 0 9; w_move 5 5; w_button 0; w_button 0; w_close 0
+} >wayland_corpus/own_frame
+{
+    byte 5; w_enter 2 40 50; w_button 0; w_button 0; w_enter 0 50 50; w_button 0
+    w_key_enter 2 0; w_key 1; w_key 1; w_mods 8 0 0; w_key 8; w_key 8; w_key_leave; w_close 2
+} >wayland_corpus/box
+{
+    byte 2; w_touch_down 0 0 50 60; w_touch_move 0 70 80; w_touch_up 0; w_touch_down 1 0 40 40
+    w_touch_down 2 2 10 10; w_enter 0 20 20; w_button 0; w_touch_cancel; w_button 0
+} >wayland_corpus/touch
+{
+    byte 4; w_caps 0; w_caps 7; w_scale 0 2; w_output 0 0; w_frames; w_output 0 0; w_decoration 0 1
+    w_new_seat 0; w_key_enter 0 1; w_key 0; w_keymap 0; w_key 0; w_keymap 1; w_keymap 2; w_enter 0 10 10; w_caps 6
+} >wayland_corpus/seats_and_outputs
+echo "wrote $(ls wayland_corpus | wc -l) seeds to $(pwd)/wayland_corpus"
+
+# The web events target's seeds: the page's size (each 120 more than a
+# 16-bit value), a byte whose bit 0 shows a box, then DOM events, each a
+# kind (its number modulo 9) and its fields, coordinates on the canvas.
+mkdir -p web_corpus
+rm -f web_corpus/*
+page() { u16 $(($1 - 120)); u16 $(($2 - 120)); byte "$3"; }
+d_move() { byte 0; u16 "$1"; u16 "$2"; }
+d_button() { byte 1; byte "$1"; u16 "$2"; u16 "$3"; }  # 0 left, 1 middle, 2 right; down, or up if down
+d_touch() { byte $((2 + $1)); byte "$2"; u16 "${3:-0}"; u16 "${4:-0}"; }  # start move end cancel, then the finger
+d_key() { byte 6; byte "$1"; byte "$2"; }  # modifiers: 1 Ctrl, 2 Meta, 4 Alt, 8 Shift, 16 up
+d_resize() { byte 7; u16 $(($1 - 120)); u16 $(($2 - 120)); }
+d_poll() { byte 8; }
+{ page 400 300 0; d_button 0 50 60; d_poll; d_move 90 80; d_button 0 90 80; d_poll; d_button 2 50 60; d_button 2 50 60; d_poll; } >web_corpus/click
+{ page 400 300 0; d_button 0 50 10; d_button 0 50 60; d_poll; d_button 0 392 10; d_button 0 392 10; d_poll; d_button 0 392 10; d_move 100 100; d_button 0 100 100; d_poll; } >web_corpus/title_bar
+{ page 400 300 1; d_button 0 200 150; d_button 0 200 150; d_poll; d_key 1 0; d_key 1 16; d_key 3 0; d_key 0 4; d_key 9 1; d_poll; } >web_corpus/box
+{ page 400 300 0; d_touch 0 0 50 60; d_touch 1 0 70 80; d_poll; d_touch 0 1 90 90; d_touch 2 0; d_touch 2 1; d_poll; d_button 0 50 60; d_touch 0 2 60 60; d_touch 3 2; d_button 0 60 60; d_poll; } >web_corpus/touch
+{ page 400 300 0; d_resize 800 600; d_poll; d_button 0 700 500; d_resize 200 150; d_poll; d_button 0 700 500; d_poll; byte 6; byte 240; byte 65; byte 3; printf 'abc'; d_poll; } >web_corpus/resize_and_keys
+echo "wrote $(ls web_corpus | wc -l) seeds to $(pwd)/web_corpus"
 echo "wrote $(ls corpus | wc -l) seeds to $(pwd)/corpus"

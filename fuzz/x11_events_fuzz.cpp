@@ -7,10 +7,8 @@
 // take whatever the server could send: no crash, no sanitizer report, and
 // every message handled.
 //
-// The web and Wayland backends plug in the same way: a function of their
-// own that takes one decoded event (a DOM event's fields as the browser side
-// passes them; a Wayland event's arguments as the generated listener gets
-// them) and a target like this one that builds those from bytes.
+// The Wayland and browser backends have targets of their own:
+// wayland_events_fuzz.cpp and web_events_fuzz.cpp.
 #include <windows.h>
 
 #include <cstdint>

@@ -22,7 +22,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool openbox
-  sway grim wtype jq weston libweston-10-dev
+  sway grim wtype jq weston libweston-10-dev xkb-data
   desktop-file-utils appstream dpkg-dev file lintian nsis
   clang libclang-rt-14-dev valgrind
   chromium python3-websocket

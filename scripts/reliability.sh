@@ -77,26 +77,31 @@ fuzz_target() {
     fi
 }
 
-# The minute is shared: most of it for the program, the rest for the stroke
-# lettering and the x11 backend's event decoding.
+# The minute is shared: half of it for the program, an eighth each for the
+# stroke lettering and the x11, wayland and browser backends' event decoding.
 run_fuzzer() {
     step "fuzz targets (clang, libFuzzer, ASan, UBSan) for $fuzz_seconds s"
     CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DBUSOLKA_FUZZ=ON -DBUSOLKA_WINDOWS=OFF -DBUSOLKA_BENCH=OFF \
         -DBUILD_TESTING=OFF >"$work/fuzz-configure.log"
-    local targets=(busolka_fuzz stroke_text_fuzz) known
+    local targets=(busolka_fuzz stroke_text_fuzz web_events_fuzz) known t
     known=$(cmake --build "$fuzz_build" --target help)
-    grep -qx '\.\.\. x11_events_fuzz' <<<"$known" && targets+=(x11_events_fuzz)
+    for t in x11_events_fuzz wayland_events_fuzz; do
+        grep -qx "\.\.\. $t" <<<"$known" && targets+=("$t")
+    done
     cmake --build "$fuzz_build" -j"$jobs" --target "${targets[@]}" >"$work/fuzz-build.log"
-    local share=$((fuzz_seconds / 6 > 0 ? fuzz_seconds / 6 : 1))
+    local share=$((fuzz_seconds / 8 > 0 ? fuzz_seconds / 8 : 1))
     # The written seeds; a run of ten minutes or more also what the long
     # campaign kept, minimized, which takes most of a minute just to replay.
     local seeds=fuzz/corpus
     (( fuzz_seconds >= 600 )) && seeds+=" fuzz/campaign_corpus"
-    fuzz_target busolka_fuzz "$seeds" $((fuzz_seconds - 2 * share)) fuzzer
+    fuzz_target busolka_fuzz "$seeds" $((fuzz_seconds - 4 * share)) fuzzer
     fuzz_target stroke_text_fuzz fuzz/stroke_corpus "$share" "fuzzer stroke_text"
-    if [[ " ${targets[*]} " == *" x11_events_fuzz "* ]]; then
-        fuzz_target x11_events_fuzz fuzz/x11_corpus "$share" "fuzzer x11_events"
-    fi
+    local target name
+    for target in x11_events_fuzz wayland_events_fuzz web_events_fuzz; do
+        [[ " ${targets[*]} " == *" $target "* ]] || continue
+        name=${target%_events_fuzz}
+        fuzz_target "$target" "fuzz/${name}_corpus" "$share" "fuzzer ${name}_events"
+    done
 }
 
 # --- The test suite under the sanitizers --------------------------------------

@@ -22,11 +22,31 @@ void ClientPoint(const WaylandWindow* bw, double sx, double sy, int* x, int* y)
     *y = static_cast<int>(std::floor(sy)) - WaylandClientTop(bw);
 }
 
+// Also without our frame: the point may be the compositor's from before a
+// configure that made the surface smaller.
 bool InClientArea(const WaylandWindow* bw, double sx, double sy)
 {
     int x, y;
     ClientPoint(bw, sx, sy, &x, &y);
-    return !WaylandDrawsFrame(bw) || (x >= 0 && y >= 0 && x < bw->width && y < bw->height);
+    return x >= 0 && y >= 0 && x < bw->width && y < bw->height;
+}
+
+unsigned Bit(MouseButton b) { return 1u << static_cast<unsigned>(b); }
+
+// Every press USER heard gets its release, also where the compositor sends
+// none: the pointer left with buttons down (a grab of the compositor's own
+// took it) or the pointer went away.
+void ReleaseButtons(WaylandSeat* s)
+{
+    WaylandWindow* bw = s->pointerWindow;
+    unsigned down = s->buttonsDown;
+    s->buttonsDown = 0;
+    if (!bw || !down) return;
+    int cx, cy;
+    ClientPoint(bw, s->pointerX, s->pointerY, &cx, &cy);
+    for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+        if (down & Bit(b)) UserMouseButton(bw->window, cx, cy, b, false);
+    WaylandReported();
 }
 
 bool Live(const WaylandWindow* bw) { return bw && std::find(wl.windows.begin(), wl.windows.end(), bw) != wl.windows.end(); }
@@ -36,6 +56,7 @@ bool Live(const WaylandWindow* bw) { return bw && std::find(wl.windows.begin(), 
 void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    ReleaseButtons(s);
     s->pointerWindow = surface ? WaylandFindWindow(surface) : nullptr;
     s->pointerX = wl_fixed_to_double(x);
     s->pointerY = wl_fixed_to_double(y);
@@ -43,7 +64,9 @@ void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_f
 
 void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*)
 {
-    static_cast<WaylandSeat*>(data)->pointerWindow = nullptr;
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    ReleaseButtons(s);
+    s->pointerWindow = nullptr;
 }
 
 void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y)
@@ -75,10 +98,19 @@ void OnPointerButton(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_
     if (down) {
         s->lastSerial = serial;
         WaylandRaiseDialogOf(bw, s, serial);
-    }
-    if (down && which == MouseButton::Left && !InClientArea(bw, s->pointerX, s->pointerY)) {
-        WaylandFramePressed(bw, s, static_cast<int>(s->pointerX), static_cast<int>(s->pointerY), serial);
-        return;
+        // Presses on our frame are the frame's, and the left button works it.
+        if (!InClientArea(bw, s->pointerX, s->pointerY)) {
+            if (which == MouseButton::Left && WaylandDrawsFrame(bw))
+                WaylandFramePressed(bw, s, static_cast<int>(s->pointerX), static_cast<int>(s->pointerY), serial);
+            return;
+        }
+        // A finger that acts as the left button holds it already.
+        if ((s->buttonsDown & Bit(which)) || (which == MouseButton::Left && s->touchId >= 0)) return;
+        s->buttonsDown |= Bit(which);
+    } else {
+        // The press went to our frame, or to no one.
+        if (!(s->buttonsDown & Bit(which))) return;
+        s->buttonsDown &= ~Bit(which);
     }
     int cx, cy;
     ClientPoint(bw, s->pointerX, s->pointerY, &cx, &cy);
@@ -184,11 +216,12 @@ void OnTouchDown(void* data, wl_touch*, uint32_t serial, uint32_t, wl_surface* s
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     WaylandWindow* bw = surface ? WaylandFindWindow(surface) : nullptr;
-    if (s->touchId >= 0 || !bw) return;
+    // One finger is the left button, unless the pointer holds that.
+    if (s->touchId >= 0 || !bw || (s->buttonsDown & Bit(MouseButton::Left))) return;
     double sx = wl_fixed_to_double(x), sy = wl_fixed_to_double(y);
     WaylandRaiseDialogOf(bw, s, serial);
     if (!InClientArea(bw, sx, sy)) {
-        WaylandFramePressed(bw, s, static_cast<int>(sx), static_cast<int>(sy), serial);
+        if (WaylandDrawsFrame(bw)) WaylandFramePressed(bw, s, static_cast<int>(sx), static_cast<int>(sy), serial);
         return;
     }
     s->touchId = id;
@@ -252,6 +285,7 @@ const wl_touch_listener touchListener = {
 void ReleaseDevices(WaylandSeat* s, uint32_t keep)
 {
     if (s->pointer && !(keep & WL_SEAT_CAPABILITY_POINTER)) {
+        ReleaseButtons(s);
         wl_pointer_release(s->pointer);
         s->pointer = nullptr;
         s->pointerWindow = nullptr;

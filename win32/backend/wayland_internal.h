@@ -74,6 +74,7 @@ struct WaylandSeat {
     wl_touch* touch;
     WaylandWindow* pointerWindow;
     double pointerX, pointerY;  // surface coordinates
+    unsigned buttonsDown;       // bits of the MouseButtons whose press USER heard
     uint32_t lastSerial;        // of the last press, for moves and activation
     WaylandWindow* keyboardWindow;
     xkb_keymap* keymap;

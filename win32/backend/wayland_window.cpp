@@ -91,6 +91,8 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
     if (width != bw->width || height != bw->height) {
         bw->width = width;
         bw->height = height;
+        // Our frame's image is surface-sized.
+        bw->frameDirty = true;
         SetGeometry(bw);
         UserClientMoved(bw->window, bw->x, bw->y, width, height);
         WaylandReported();
@@ -316,7 +318,10 @@ void WaylandFrameChanged(WaylandWindow* bw)
 void WaylandForgetWindow(WaylandWindow* bw)
 {
     for (WaylandSeat* s : wl.seats) {
-        if (s->pointerWindow == bw) s->pointerWindow = nullptr;
+        if (s->pointerWindow == bw) {
+            s->pointerWindow = nullptr;
+            s->buttonsDown = 0;  // no release goes to a window that has gone
+        }
         if (s->keyboardWindow == bw) s->keyboardWindow = nullptr;
         if (s->touchWindow == bw) s->touchWindow = nullptr;
     }

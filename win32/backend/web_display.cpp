@@ -7,10 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "backend/composed_screen.h"
 #include "backend/web_internal.h"
-
-WebState web;
 
 namespace {
 
@@ -41,12 +38,6 @@ EM_JS(void, JsPutPixels, (const uint8_t* rgba, int x, int y, int width, int heig
 EM_JS(void, JsSetPageTitle, (const char* titleUtf8), { document.title = UTF8ToString(titleUtf8); });
 
 WebWindow* Own(BackendWindow* bw) { return static_cast<WebWindow*>(bw); }
-
-ComposedWindow ComposedOf(const WebWindow* ww)
-{
-    return ComposedWindow{ww->client,       ww->frame,   ww->caption,  &ww->titleUtf8, ww->active,
-                          ww->dialog,       ww->shown.data(), ww->fbWidth, ww->fbHeight, ww->fbWidth};
-}
 
 bool Intersects(const RECT& a, const RECT& b)
 {
@@ -93,7 +84,7 @@ void ComposeAll()
     std::fill(web.screen.begin(), web.screen.end(), DesktopPixel);
     Surface s = {web.screen.data(), web.width, web.height, web.width, {0, 0, 0, 0}};
     for (WebWindow* ww : web.windows)
-        if (ww->visible) ComposeWindow(&s, ComposedOf(ww));
+        if (ww->visible) ComposeWindow(&s, WebComposedOf(ww));
 }
 
 // As Windows places a maximized window, below the title bar at the page's top.
@@ -219,7 +210,7 @@ void PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
         // Under another window, the screen is drawn again; else the pixels go straight on.
         bool covered = false;
         for (auto above = self + 1; above != web.windows.end(); ++above)
-            covered |= (*above)->visible && Intersects(onScreen, OuterRect(ComposedOf(*above)));
+            covered |= (*above)->visible && Intersects(onScreen, OuterRect(WebComposedOf(*above)));
         if (covered) {
             ComposeAll();
         } else {
@@ -313,17 +304,6 @@ void FlushScreen()
     ComposeAll();
     Upload(RECT{0, 0, web.width, web.height});
 }
-
-WebWindow* WindowAt(int x, int y)
-{
-    for (auto it = web.windows.rbegin(); it != web.windows.rend(); ++it) {
-        RECT outer = OuterRect(ComposedOf(*it));
-        if ((*it)->visible && x >= outer.left && x < outer.right && y >= outer.top && y < outer.bottom) return *it;
-    }
-    return nullptr;
-}
-
-RECT CloseBoxOfWindow(const WebWindow* ww) { return CloseBoxOf(ComposedOf(ww)); }
 
 extern const Backend WebBackend = {
     .name = "web",

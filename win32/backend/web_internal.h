@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/composed_screen.h"
 
 struct WebWindow : BackendWindow {
     Window* window;  // USER's token
@@ -43,6 +44,7 @@ struct WebState {
     std::deque<WebEvent> events;
     WebWindow* grab;        // holds the pointer while the button is down
     WebWindow* closePress;  // the button went down on this window's close box
+    long touchId = -1;      // the finger that is the mouse, or -1
 };
 
 extern WebState web;
@@ -53,12 +55,25 @@ void ReadPageSize(int* width, int* height, int* scale);
 void FollowPageSize();
 // Draws what changed onto the canvas; called before the program waits.
 void FlushScreen();
+// How a window looks to the compositing.
+ComposedWindow WebComposedOf(const WebWindow* ww);
 // The topmost visible window at a screen point, or null.
 WebWindow* WindowAt(int x, int y);
 RECT CloseBoxOfWindow(const WebWindow* ww);
 
+// The page's events (web_dom_events.h) decoded and queued; each says
+// whether it took the event, which keeps the page from acting on it too.
+struct EmscriptenMouseEvent;
+struct EmscriptenTouchEvent;
+struct EmscriptenKeyboardEvent;
+bool WebQueueMouse(int type, const EmscriptenMouseEvent& e);
+bool WebQueueTouch(int type, const EmscriptenTouchEvent& e);
+bool WebQueueKey(int type, const EmscriptenKeyboardEvent& e);
+void WebQueuePageResized();
+
 void ConnectInput();
 void DisconnectInput();
+// Hands what was queued to USER.
 void DeliverEvents();
 // Returns to the browser until the page has input for the program.
 void WaitForInput();
