@@ -31,21 +31,46 @@ void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int6
 {
     const int64_t minorLo = swap ? r.left : r.top;
     const int64_t minorHi = swap ? r.right : r.bottom;
-    const Int128 den = static_cast<Int128>(2) * a;
-    const Int128 num = den * n0 + static_cast<Int128>(2) * dn * iLo - a;
-    int64_t q = static_cast<int64_t>(FloorDiv<Int128>(num, den));
-    int64_t rem = static_cast<int64_t>(num - static_cast<Int128>(q) * den);
-    const int64_t d = static_cast<int64_t>(den);
+    // num = d * (n0 - 1) + t with t = 2*dn*iLo + a; t fits 64 bits for any
+    // line of a sane size, and a line that starts inside the rectangle has
+    // t = a, so most lines need no division at all.
+    const int64_t d = 2 * a;
+    int64_t q, rem;
+    const int64_t small = int64_t{1} << 30;
+    if (iLo == 0) {
+        q = n0 - 1;
+        rem = a;
+    } else if (iLo < small && dn > -small && dn < small) {
+        const int64_t t = 2 * dn * iLo + a;
+        const int64_t k = FloorDiv<int64_t>(t, d);
+        q = n0 - 1 + k;
+        rem = t - k * d;
+    } else {
+        const Int128 num = static_cast<Int128>(d) * n0 + static_cast<Int128>(2) * dn * iLo - a;
+        q = static_cast<int64_t>(FloorDiv<Int128>(num, d));
+        rem = static_cast<int64_t>(num - static_cast<Int128>(q) * d);
+    }
     const int64_t step = 2 * dn;
     Surface* s = p.surface;
+    // The minor coordinate only moves one way, so the pixels inside the
+    // rectangle are one run of steps: its ends bound what was painted.
+    int64_t first = -1, last = -1, firstMinor = 0, lastMinor = 0;
     for (int64_t i = iLo; i < iHi; ++i) {
         int64_t minor = q + (rem > 0 ? 1 : 0);
         if (minor >= minorLo && minor < minorHi) {
             int64_t major = m0 + sm * i;
-            int64_t x = swap ? minor : major;
-            int64_t y = swap ? major : minor;
-            PutPixel(s, y, x, p.pixel);
-            run.Add(x, y);
+            if (swap)
+                PutPixel(s, major, minor, p.pixel);
+            else
+                PutPixel(s, minor, major, p.pixel);
+            if (first < 0) {
+                first = i;
+                firstMinor = minor;
+            }
+            last = i;
+            lastMinor = minor;
+        } else if (first >= 0) {
+            break;
         }
         rem += step;
         if (rem >= d) {
@@ -55,6 +80,15 @@ void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int6
             rem += d;
             --q;
         }
+    }
+    if (first < 0) return;
+    const int64_t major0 = m0 + sm * first, major1 = m0 + sm * last;
+    if (swap) {
+        run.Add(firstMinor, major0);
+        run.Add(lastMinor, major1);
+    } else {
+        run.Add(major0, firstMinor);
+        run.Add(major1, lastMinor);
     }
 }
 
