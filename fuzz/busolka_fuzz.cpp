@@ -42,6 +42,10 @@ const int StartWidth = 132, StartHeight = 150;
 const int MaxSize = 8000;
 // No step of the program needs more; a queue that never empties is a fault.
 const int MaxMessagesPerStep = 5000;
+// Every input starts from the same state, and a few dozen steps reach any
+// state there is; the rest of a longer input is not played, so that inputs
+// grown long by the fuzzer do not slow it down.
+const int MaxStepsPerInput = 64;
 // The layer's controls keep one brush per system colour, in 32 slots.
 const int MaxLayerObjects = 32;
 
@@ -568,13 +572,16 @@ bool AllZero()
 
 // Every input starts as the program does after `resize StartWidth
 // StartHeight`: no beads counted, the focus on the window and no button
-// held. The reset's redraw is left out where nothing is counted: what a page
-// left on the screen is only pixels, which no later step reads.
+// held. What a page left on the screen is only pixels, which no later step
+// reads, so the counts are cleared with no redraw of their own where the
+// resize redraws anyway, and with the Reset command's where it does not.
 void StartInput()
 {
     StartScript();
     ReleaseCapture();
     SetFocus(HandleOf(mainWindow));
+    const RECT c = Client();
+    if (c.right != StartWidth || c.bottom != StartHeight) ResetAbacus();
     Queue(Command(ScriptCommand::Resize, StartWidth, StartHeight));
     if (Pump()) Fail("the program ended while it was being resized for the input");
     if (!AllZero()) SendMessageA(HandleOf(mainWindow), WM_COMMAND, ID_RESET, 0);
@@ -615,7 +622,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartInput();
     Reader in(data, size);
-    while (!in.Empty()) {
+    for (int n = 0; n < MaxStepsPerInput && !in.Empty(); ++n) {
         bool ended = Step(in);
         CheckState();
         if (ended) {
