@@ -12,22 +12,12 @@
 
 namespace {
 
-struct Run {
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-    void Add(int64_t x, int64_t y)
-    {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-};
-
-// Walks the major axis over the steps [iLo, iHi) of one clip rectangle.
+// Walks the major axis over the steps [iLo, iHi) of one clip rectangle and
+// reports what it painted there.
 // major(i) = m0 + sm * i; minor(i) = ceil((2a*n0 + 2*dn*i - a) / (2a)).
 // `swap` says whether the major axis is y.
 void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int64_t n0, int64_t dn, int64_t a,
-              int64_t iLo, int64_t iHi, Run& run)
+              int64_t iLo, int64_t iHi)
 {
     const int64_t minorLo = swap ? r.left : r.top;
     const int64_t minorHi = swap ? r.right : r.bottom;
@@ -82,26 +72,14 @@ void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int6
         }
     }
     if (first < 0) return;
-    const int64_t major0 = m0 + sm * first, major1 = m0 + sm * last;
-    if (swap) {
-        run.Add(firstMinor, major0);
-        run.Add(lastMinor, major1);
-    } else {
-        run.Add(major0, firstMinor);
-        run.Add(major1, lastMinor);
-    }
-}
-
-// Steps i in [0, a) whose major coordinate m0 + sm*i lies in [lo, hi).
-void StepRange(int64_t m0, int64_t sm, int64_t a, int64_t lo, int64_t hi, int64_t& iLo, int64_t& iHi)
-{
-    if (sm > 0) {
-        iLo = std::max<int64_t>(0, lo - m0);
-        iHi = std::min<int64_t>(a, hi - m0);
-    } else {
-        iLo = std::max<int64_t>(0, m0 - hi + 1);
-        iHi = std::min<int64_t>(a, m0 - lo + 1);
-    }
+    const int64_t majorA = m0 + sm * first, majorB = m0 + sm * last;
+    const int64_t majorLo = std::min(majorA, majorB), majorHi = std::max(majorA, majorB) + 1;
+    const int64_t minorMin = std::min(firstMinor, lastMinor), minorMax = std::max(firstMinor, lastMinor) + 1;
+    const RECT box = swap ? RECT{static_cast<LONG>(minorMin), static_cast<LONG>(majorLo), static_cast<LONG>(minorMax),
+                                 static_cast<LONG>(majorHi)}
+                          : RECT{static_cast<LONG>(majorLo), static_cast<LONG>(minorMin), static_cast<LONG>(majorHi),
+                                 static_cast<LONG>(minorMax)};
+    NotePainted(p, box);
 }
 
 }  // namespace
@@ -118,20 +96,16 @@ void PaintLine(Painter& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
             PaintSpan(p, y0, x1 + 1, x0 + 1);
         return;
     }
+    // Along the major axis: from m0, `steps` pixels, sm each; the steps
+    // inside a rectangle's [lo, hi) on that axis are then walked.
     const bool yMajor = b >= a;
+    const int64_t m0 = yMajor ? y0 : x0, n0 = yMajor ? x0 : y0, dn = yMajor ? dx : dy;
+    const int64_t sm = (yMajor ? dy : dx) > 0 ? 1 : -1, steps = yMajor ? b : a;
     for (const RECT& r : *p.clip) {
-        int64_t iLo, iHi;
-        Run run;
-        if (yMajor) {
-            StepRange(y0, dy > 0 ? 1 : -1, b, r.top, r.bottom, iLo, iHi);
-            if (iLo < iHi) WalkLine(p, r, true, y0, dy > 0 ? 1 : -1, x0, dx, b, iLo, iHi, run);
-        } else {
-            StepRange(x0, dx > 0 ? 1 : -1, a, r.left, r.right, iLo, iHi);
-            if (iLo < iHi) WalkLine(p, r, false, x0, dx > 0 ? 1 : -1, y0, dy, a, iLo, iHi, run);
-        }
-        if (run.minX <= run.maxX)
-            NotePainted(p, RECT{static_cast<LONG>(run.minX), static_cast<LONG>(run.minY), static_cast<LONG>(run.maxX + 1),
-                                static_cast<LONG>(run.maxY + 1)});
+        const int64_t lo = yMajor ? r.top : r.left, hi = yMajor ? r.bottom : r.right;
+        const int64_t iLo = std::max<int64_t>(0, sm > 0 ? lo - m0 : m0 - hi + 1);
+        const int64_t iHi = std::min<int64_t>(steps, sm > 0 ? hi - m0 : m0 - lo + 1);
+        if (iLo < iHi) WalkLine(p, r, yMajor, m0, sm, n0, dn, steps, iLo, iHi);
     }
 }
 
