@@ -323,21 +323,29 @@ std::string ExpectedReadout(int64_t thousandths)
     return text;
 }
 
-void CheckState()
+// The counts as the messages show them, only made for a message: the
+// check runs after every step.
+std::string CountsText()
 {
     std::string counts;
+    for (int wire = 1; wire <= MaxWires; ++wire)
+        counts += std::to_string(AbacusState.leftCount[wire]) + (wire < MaxWires ? "," : "");
+    return counts;
+}
+
+void CheckState()
+{
     for (int wire = 1; wire <= MaxWires; ++wire) {
         int32_t n = AbacusState.leftCount[wire];
         if (n < 0 || n > BeadsPerWire) Fail("wire %d counts %d", wire, n);
-        counts += std::to_string(n) + (wire < MaxWires ? "," : "");
     }
     const int64_t t = Thousandths();
     const std::string want = ExpectedReadout(t);
     if (valueTextLength >= sizeof valueText || std::string(valueText, valueTextLength) != want ||
         valueText[valueTextLength] != 0)
         Fail("the readout shows '%.*s' for the counts %s, not '%s'", static_cast<int>(std::min(valueTextLength, sizeof valueText)),
-             valueText, counts.c_str(), want.c_str());
-    if (std::llround(AbacusValue() * 1000) != t) Fail("AbacusValue() is %.17g for the counts %s", AbacusValue(), counts.c_str());
+             valueText, CountsText().c_str(), want.c_str());
+    if (std::llround(AbacusValue() * 1000) != t) Fail("AbacusValue() is %.17g for the counts %s", AbacusValue(), CountsText().c_str());
     if (UserOpenDcCount() != 0) Fail("%d device contexts are still obtained between steps", UserOpenDcCount());
     if (UserMessageBox()) Fail("a message box is still open between steps");
     if (!IsWindowEnabled(HandleOf(mainWindow))) Fail("the main window stays disabled");
