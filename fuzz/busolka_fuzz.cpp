@@ -42,6 +42,10 @@ const int StartWidth = 132, StartHeight = 150;
 const int MaxSize = 8000;
 // No step of the program needs more; a queue that never empties is a fault.
 const int MaxMessagesPerStep = 5000;
+// Every input starts from the same state, and a few dozen steps reach any
+// state there is; the rest of a longer input is not played, so that inputs
+// grown long by the fuzzer do not slow it down.
+const int MaxStepsPerInput = 64;
 // The layer's controls keep one brush per system colour, in 32 slots.
 const int MaxLayerObjects = 32;
 
@@ -121,6 +125,9 @@ struct Frame {
 std::vector<Frame> frames;
 Window* mainWindow;
 MessageObserver nextObserver;
+// Counts the procedures begun and ended, so that what a procedure was found
+// allowed to paint is never taken for another's.
+uint64_t frameChanges;
 
 RECT Client() { return mainWindow ? ClientRectOf(mainWindow) : RECT{0, 0, 0, 0}; }
 
@@ -128,6 +135,7 @@ void OnMessage(const MSG& m, bool returned)
 {
     if (nextObserver) nextObserver(m, returned);
     Window* w = WindowFromHandle(m.hwnd);
+    ++frameChanges;
     if (!returned) {
         frames.push_back(Frame{w, m.message, w && m.message == WM_PAINT ? w->update : Region{}, UserOpenDcCount(), Client()});
         return;
@@ -142,6 +150,15 @@ void OnMessage(const MSG& m, bool returned)
 bool Inside(const RECT& outer, const RECT& r)
 {
     return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+// The rectangle of the region that holds all of r, or r itself when it takes
+// more than one; the region is then known to cover all of it.
+RECT PartHolding(const Region& region, const RECT& r)
+{
+    for (const RECT& part : region.rects)
+        if (Inside(part, r)) return part;
+    return r;
 }
 
 // The rectangles of a region are disjoint, so their overlaps add up.
@@ -162,7 +179,9 @@ const Frame* EnclosingPaint(const Window* w)
     return nullptr;
 }
 
-void CheckMainWindowPaint(const Frame& f, const RECT& painted)
+// Each check returns a rectangle around what it was given in which any
+// other paint of the same procedure passes it too.
+RECT CheckMainWindowPaint(const Frame& f, const RECT& painted)
 {
     const RECT& client = f.client;
     switch (f.message) {
@@ -173,17 +192,18 @@ void CheckMainWindowPaint(const Frame& f, const RECT& painted)
         if (!Inside(drawingArea, painted))
             Fail("%s was painted outside the drawing area %s while handling message 0x%04x", RectText(painted).c_str(),
                  RectText(drawingArea).c_str(), f.message);
-        if (f.message == WM_PAINT && !Covers(f.update, painted))
+        if (f.message != WM_PAINT) return drawingArea;
+        if (!Covers(f.update, painted))
             Fail("%s was painted outside the update region (bounds %s) of the paint", RectText(painted).c_str(),
                  RectText(RegionBounds(f.update)).c_str());
-        return;
+        return RectIntersection(drawingArea, PartHolding(f.update, painted));
     }
     case WM_ERASEBKGND: {
         // The class background erases what BeginPaint took, the bar included.
         const Frame* paint = EnclosingPaint(mainWindow);
         if (!paint || !Covers(paint->update, painted))
             Fail("the erase painted %s outside the update region of its paint", RectText(painted).c_str());
-        return;
+        return PartHolding(paint->update, painted);
     }
     default:
         Fail("%s was painted while handling message 0x%04x", RectText(painted).c_str(), f.message);
@@ -192,30 +212,38 @@ void CheckMainWindowPaint(const Frame& f, const RECT& painted)
 
 // A button of the bar paints within its own rectangle, and in a paint within
 // its own update region.
-void CheckButtonPaint(const Frame& f, const RECT& painted)
+RECT CheckButtonPaint(const Frame& f, const RECT& painted)
 {
     POINT o = ClientOriginInTopLevel(f.window);
     RECT c = ClientRectOf(f.window);
     RECT own = {o.x, o.y, o.x + c.right, o.y + c.bottom};
     if (!Inside(own, painted))
         Fail("button %d painted %s outside itself, %s", f.window->id, RectText(painted).c_str(), RectText(own).c_str());
-    if (f.message != WM_PAINT) return;
+    if (f.message != WM_PAINT) return own;
     Region update = f.update;
     RegionOffset(update, o.x, o.y);
     if (!Covers(update, painted))
         Fail("button %d painted %s outside its update region", f.window->id, RectText(painted).c_str());
+    return RectIntersection(own, PartHolding(update, painted));
 }
+
+// A redraw paints some two thousand spans and lines, most of them inside
+// the rectangle that the one before was found allowed to paint.
+RECT allowed;
+uint64_t allowedWhen = ~uint64_t{0};  // frameChanges then
 
 void OnPainted(const Surface* surface, const RECT& painted)
 {
     // Message boxes paint their own framebuffers.
     if (!mainWindow || surface != &mainWindow->surface) return;
+    if (allowedWhen == frameChanges && Inside(allowed, painted)) return;
     if (frames.empty()) Fail("%s was painted with no window procedure running", RectText(painted).c_str());
     const Frame& f = frames.back();
+    allowedWhen = frameChanges;
     if (f.window == mainWindow)
-        CheckMainWindowPaint(f, painted);
+        allowed = CheckMainWindowPaint(f, painted);
     else if (f.window && f.window->parent == mainWindow)
-        CheckButtonPaint(f, painted);
+        allowed = CheckButtonPaint(f, painted);
     else
         Fail("window %p, not the main window or a button of its bar, painted %s in the main window",
              static_cast<void*>(f.window), RectText(painted).c_str());
@@ -295,21 +323,29 @@ std::string ExpectedReadout(int64_t thousandths)
     return text;
 }
 
-void CheckState()
+// The counts as the messages show them, only made for a message: the
+// check runs after every step.
+std::string CountsText()
 {
     std::string counts;
+    for (int wire = 1; wire <= MaxWires; ++wire)
+        counts += std::to_string(AbacusState.leftCount[wire]) + (wire < MaxWires ? "," : "");
+    return counts;
+}
+
+void CheckState()
+{
     for (int wire = 1; wire <= MaxWires; ++wire) {
         int32_t n = AbacusState.leftCount[wire];
         if (n < 0 || n > BeadsPerWire) Fail("wire %d counts %d", wire, n);
-        counts += std::to_string(n) + (wire < MaxWires ? "," : "");
     }
     const int64_t t = Thousandths();
     const std::string want = ExpectedReadout(t);
     if (valueTextLength >= sizeof valueText || std::string(valueText, valueTextLength) != want ||
         valueText[valueTextLength] != 0)
         Fail("the readout shows '%.*s' for the counts %s, not '%s'", static_cast<int>(std::min(valueTextLength, sizeof valueText)),
-             valueText, counts.c_str(), want.c_str());
-    if (std::llround(AbacusValue() * 1000) != t) Fail("AbacusValue() is %.17g for the counts %s", AbacusValue(), counts.c_str());
+             valueText, CountsText().c_str(), want.c_str());
+    if (std::llround(AbacusValue() * 1000) != t) Fail("AbacusValue() is %.17g for the counts %s", AbacusValue(), CountsText().c_str());
     if (UserOpenDcCount() != 0) Fail("%d device contexts are still obtained between steps", UserOpenDcCount());
     if (UserMessageBox()) Fail("a message box is still open between steps");
     if (!IsWindowEnabled(HandleOf(mainWindow))) Fail("the main window stays disabled");
@@ -544,13 +580,16 @@ bool AllZero()
 
 // Every input starts as the program does after `resize StartWidth
 // StartHeight`: no beads counted, the focus on the window and no button
-// held. The reset's redraw is left out where nothing is counted: what a page
-// left on the screen is only pixels, which no later step reads.
+// held. What a page left on the screen is only pixels, which no later step
+// reads, so the counts are cleared with no redraw of their own where the
+// resize redraws anyway, and with the Reset command's where it does not.
 void StartInput()
 {
     StartScript();
     ReleaseCapture();
     SetFocus(HandleOf(mainWindow));
+    const RECT c = Client();
+    if (c.right != StartWidth || c.bottom != StartHeight) ResetAbacus();
     Queue(Command(ScriptCommand::Resize, StartWidth, StartHeight));
     if (Pump()) Fail("the program ended while it was being resized for the input");
     if (!AllZero()) SendMessageA(HandleOf(mainWindow), WM_COMMAND, ID_RESET, 0);
@@ -591,7 +630,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartInput();
     Reader in(data, size);
-    while (!in.Empty()) {
+    for (int n = 0; n < MaxStepsPerInput && !in.Empty(); ++n) {
         bool ended = Step(in);
         CheckState();
         if (ended) {

@@ -177,4 +177,22 @@ TEST(ReplayFaults, APlantedFaultReplaysFromTheFuzzTargetsScript)
     EXPECT_EQ(withoutMoves.exitCode, 124) << commented << withoutMoves.errors;
 }
 
+// The paint checks let a procedure's paints through once one like them has
+// passed; a DC that forgets its visible region after the first nine beads
+// of a paint must still be caught.
+TEST(ReplayFaults, APaintOutsideTheUpdateRegionLateInAPaintStopsTheFuzzTarget)
+{
+    // expose 2 35 20 20: the update region holds none of the later beads.
+    const std::string input = std::string("\x06\x00\x00\x0a\x00\x00\x2b\x00\x00\x14\x00\x00\x14", 13);
+    const std::string inputPath = Path("planted_clip.input");
+    std::ofstream(inputPath, std::ios::binary) << input;
+    const std::string command = "'" PLANTED_CLIP_FUZZ_REPLAY "' '" + inputPath + "' 2>'" + Path("clip.err") + "'";
+    const int status = std::system(command.c_str());
+    const std::string errors = ReadWholeFile(Path("clip.err"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGABRT) << errors;
+    EXPECT_NE(errors.find("outside the update region"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\nexpose 2 35 20 20\n"), std::string::npos) << errors;
+}
+
 }  // namespace

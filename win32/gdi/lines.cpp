@@ -12,40 +12,55 @@
 
 namespace {
 
-struct Run {
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-    void Add(int64_t x, int64_t y)
-    {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-};
-
-// Walks the major axis over the steps [iLo, iHi) of one clip rectangle.
+// Walks the major axis over the steps [iLo, iHi) of one clip rectangle and
+// reports what it painted there.
 // major(i) = m0 + sm * i; minor(i) = ceil((2a*n0 + 2*dn*i - a) / (2a)).
 // `swap` says whether the major axis is y.
 void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int64_t n0, int64_t dn, int64_t a,
-              int64_t iLo, int64_t iHi, Run& run)
+              int64_t iLo, int64_t iHi)
 {
     const int64_t minorLo = swap ? r.left : r.top;
     const int64_t minorHi = swap ? r.right : r.bottom;
-    const Int128 den = static_cast<Int128>(2) * a;
-    const Int128 num = den * n0 + static_cast<Int128>(2) * dn * iLo - a;
-    int64_t q = static_cast<int64_t>(FloorDiv<Int128>(num, den));
-    int64_t rem = static_cast<int64_t>(num - static_cast<Int128>(q) * den);
-    const int64_t d = static_cast<int64_t>(den);
+    // num = d * (n0 - 1) + t with t = 2*dn*iLo + a; t fits 64 bits for any
+    // line of a sane size, and a line that starts inside the rectangle has
+    // t = a, so most lines need no division at all.
+    const int64_t d = 2 * a;
+    int64_t q, rem;
+    const int64_t small = int64_t{1} << 30;
+    if (iLo == 0) {
+        q = n0 - 1;
+        rem = a;
+    } else if (iLo < small && dn > -small && dn < small) {
+        const int64_t t = 2 * dn * iLo + a;
+        const int64_t k = FloorDiv<int64_t>(t, d);
+        q = n0 - 1 + k;
+        rem = t - k * d;
+    } else {
+        const Int128 num = static_cast<Int128>(d) * n0 + static_cast<Int128>(2) * dn * iLo - a;
+        q = static_cast<int64_t>(FloorDiv<Int128>(num, d));
+        rem = static_cast<int64_t>(num - static_cast<Int128>(q) * d);
+    }
     const int64_t step = 2 * dn;
     Surface* s = p.surface;
+    // The minor coordinate only moves one way, so the pixels inside the
+    // rectangle are one run of steps: its ends bound what was painted.
+    int64_t first = -1, last = -1, firstMinor = 0, lastMinor = 0;
     for (int64_t i = iLo; i < iHi; ++i) {
         int64_t minor = q + (rem > 0 ? 1 : 0);
         if (minor >= minorLo && minor < minorHi) {
             int64_t major = m0 + sm * i;
-            int64_t x = swap ? minor : major;
-            int64_t y = swap ? major : minor;
-            PutPixel(s, y, x, p.pixel);
-            run.Add(x, y);
+            if (swap)
+                PutPixel(s, major, minor, p.pixel);
+            else
+                PutPixel(s, minor, major, p.pixel);
+            if (first < 0) {
+                first = i;
+                firstMinor = minor;
+            }
+            last = i;
+            lastMinor = minor;
+        } else if (first >= 0) {
+            break;
         }
         rem += step;
         if (rem >= d) {
@@ -56,18 +71,15 @@ void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int6
             --q;
         }
     }
-}
-
-// Steps i in [0, a) whose major coordinate m0 + sm*i lies in [lo, hi).
-void StepRange(int64_t m0, int64_t sm, int64_t a, int64_t lo, int64_t hi, int64_t& iLo, int64_t& iHi)
-{
-    if (sm > 0) {
-        iLo = std::max<int64_t>(0, lo - m0);
-        iHi = std::min<int64_t>(a, hi - m0);
-    } else {
-        iLo = std::max<int64_t>(0, m0 - hi + 1);
-        iHi = std::min<int64_t>(a, m0 - lo + 1);
-    }
+    if (first < 0) return;
+    const int64_t majorA = m0 + sm * first, majorB = m0 + sm * last;
+    const int64_t majorLo = std::min(majorA, majorB), majorHi = std::max(majorA, majorB) + 1;
+    const int64_t minorMin = std::min(firstMinor, lastMinor), minorMax = std::max(firstMinor, lastMinor) + 1;
+    const RECT box = swap ? RECT{static_cast<LONG>(minorMin), static_cast<LONG>(majorLo), static_cast<LONG>(minorMax),
+                                 static_cast<LONG>(majorHi)}
+                          : RECT{static_cast<LONG>(majorLo), static_cast<LONG>(minorMin), static_cast<LONG>(majorHi),
+                                 static_cast<LONG>(minorMax)};
+    NotePainted(p, box);
 }
 
 }  // namespace
@@ -84,20 +96,16 @@ void PaintLine(Painter& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
             PaintSpan(p, y0, x1 + 1, x0 + 1);
         return;
     }
+    // Along the major axis: from m0, `steps` pixels, sm each; the steps
+    // inside a rectangle's [lo, hi) on that axis are then walked.
     const bool yMajor = b >= a;
+    const int64_t m0 = yMajor ? y0 : x0, n0 = yMajor ? x0 : y0, dn = yMajor ? dx : dy;
+    const int64_t sm = (yMajor ? dy : dx) > 0 ? 1 : -1, steps = yMajor ? b : a;
     for (const RECT& r : *p.clip) {
-        int64_t iLo, iHi;
-        Run run;
-        if (yMajor) {
-            StepRange(y0, dy > 0 ? 1 : -1, b, r.top, r.bottom, iLo, iHi);
-            if (iLo < iHi) WalkLine(p, r, true, y0, dy > 0 ? 1 : -1, x0, dx, b, iLo, iHi, run);
-        } else {
-            StepRange(x0, dx > 0 ? 1 : -1, a, r.left, r.right, iLo, iHi);
-            if (iLo < iHi) WalkLine(p, r, false, x0, dx > 0 ? 1 : -1, y0, dy, a, iLo, iHi, run);
-        }
-        if (run.minX <= run.maxX)
-            NotePainted(p, RECT{static_cast<LONG>(run.minX), static_cast<LONG>(run.minY), static_cast<LONG>(run.maxX + 1),
-                                static_cast<LONG>(run.maxY + 1)});
+        const int64_t lo = yMajor ? r.top : r.left, hi = yMajor ? r.bottom : r.right;
+        const int64_t iLo = std::max<int64_t>(0, sm > 0 ? lo - m0 : m0 - hi + 1);
+        const int64_t iHi = std::min<int64_t>(steps, sm > 0 ? hi - m0 : m0 - lo + 1);
+        if (iLo < iHi) WalkLine(p, r, yMajor, m0, sm, n0, dn, steps, iLo, iHi);
     }
 }
 

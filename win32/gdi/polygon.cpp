@@ -14,34 +14,42 @@ namespace {
 
 // An edge and its exact crossing of the current row, kept as a whole part and
 // a remainder so that stepping down one row needs no division:
-// x = xt + q + r / h with 0 <= r < h, h = yb - yt.
+// x = xt + q + r / h with 0 <= r < h, h = yb - yt. The crossing is kept apart
+// and stepped in place: under ASan a copy of a struct is a checked memcpy.
 struct Edge {
     int64_t xt, yt, xb, yb;  // upper and lower end, yt < yb
     bool started;
-    int64_t q, r, stepQ, stepR;
 };
 
-void StartEdge(Edge& e, int64_t y)
+struct Crossing {
+    int64_t x, r, stepQ, stepR, h;  // x = xt + q
+};
+
+Crossing StartEdge(const Edge& e, int64_t y)
 {
-    const int64_t h = e.yb - e.yt, dx = e.xb - e.xt;
-    const Int128 num = static_cast<Int128>(y - e.yt) * dx;
-    e.q = static_cast<int64_t>(FloorDiv<Int128>(num, h));
-    e.r = static_cast<int64_t>(num - static_cast<Int128>(e.q) * h);
-    e.stepQ = FloorDiv<int64_t>(dx, h);
-    e.stepR = dx - e.stepQ * h;
-    e.started = true;
+    const int64_t h = e.yb - e.yt, dx = e.xb - e.xt, down = y - e.yt;
+    const int64_t stepQ = FloorDiv<int64_t>(dx, h);
+    // 64 bits hold the product for any edge of a sane size.
+    const int64_t small = int64_t{1} << 31;
+    if (down < small && dx > -small && dx < small) {
+        const int64_t num = down * dx, q = FloorDiv<int64_t>(num, h);
+        return Crossing{e.xt + q, num - q * h, stepQ, dx - stepQ * h, h};
+    }
+    const Int128 num = static_cast<Int128>(down) * dx;
+    const int64_t q = static_cast<int64_t>(FloorDiv<Int128>(num, h));
+    return Crossing{e.xt + q, static_cast<int64_t>(num - static_cast<Int128>(q) * h), stepQ, dx - stepQ * h, h};
 }
 
 // The smallest integer x on or right of the edge's exact crossing of the
 // current row; then the edge moves on to the next row.
-int64_t TakeCrossing(Edge& e)
+inline int64_t TakeCrossing(Crossing& c)
 {
-    int64_t x = e.xt + e.q + (e.r > 0 ? 1 : 0);
-    e.q += e.stepQ;
-    e.r += e.stepR;
-    if (e.r >= e.yb - e.yt) {
-        e.r -= e.yb - e.yt;
-        ++e.q;
+    const int64_t x = c.x + (c.r > 0 ? 1 : 0);
+    c.x += c.stepQ;
+    c.r += c.stepR;
+    if (c.r >= c.h) {
+        c.r -= c.h;
+        ++c.x;
     }
     return x;
 }
@@ -52,7 +60,8 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
 {
     // Kept between calls: a drawing may fill many small polygons in a row.
     static std::vector<Edge> edges;
-    static std::vector<Edge*> active;
+    static std::vector<Crossing> walks;  // by edge, once started
+    static std::vector<Crossing*> active;
     static std::vector<int64_t> bands;
     static std::vector<int64_t> crossings;
     edges.clear();
@@ -60,11 +69,9 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
     for (int i = 0; i < count; ++i) {
         int j = (i + 1) % count;
         if (ys[i] == ys[j]) continue;  // horizontal edges bound no span
-        Edge e = ys[i] < ys[j] ? Edge{xs[i], ys[i], xs[j], ys[j], false, 0, 0, 0, 0}
-                               : Edge{xs[j], ys[j], xs[i], ys[i], false, 0, 0, 0, 0};
-        edges.push_back(e);
-        bands.push_back(e.yt);
-        bands.push_back(e.yb);
+        const int up = ys[i] < ys[j] ? i : j, down = i + j - up;
+        edges.push_back(Edge{xs[up], ys[up], xs[down], ys[down], false});
+        bands.push_back(ys[i]);  // a far end starts the next edge that is not horizontal
     }
     if (edges.empty()) return;
     int64_t clipTop, clipBottom;
@@ -74,32 +81,36 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
     std::sort(bands.begin(), bands.end());
     bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
     crossings.resize(edges.size());
+    walks.resize(edges.size());
     int64_t* row = crossings.data();
     for (size_t b = 0; b + 1 < bands.size(); ++b) {
         const int64_t top = std::max(bands[b], clipTop), bottom = std::min(bands[b + 1], clipBottom);
         if (top >= bottom) continue;
         active.clear();
-        for (Edge& e : edges)
+        for (size_t k = 0; k < edges.size(); ++k) {
+            Edge& e = edges[k];
             if (e.yt <= top && top < e.yb) {
-                if (!e.started) StartEdge(e, top);
-                active.push_back(&e);
+                if (!e.started) {
+                    walks[k] = StartEdge(e, top);
+                    e.started = true;
+                }
+                active.push_back(&walks[k]);
             }
+        }
         if (active.size() == 2) {
-            // A convex body's band: one span between two edges. The edges
-            // stay in registers for the band.
-            Edge a = *active[0], c = *active[1];
+            // A convex body's band: one span between two edges.
+            Crossing& a = *active[0];
+            Crossing& c = *active[1];
             for (int64_t y = top; y < bottom; ++y) {
                 int64_t xa = TakeCrossing(a), xc = TakeCrossing(c);
                 if (xc < xa) std::swap(xa, xc);
                 PaintSpan(p, y, xa, xc);
             }
-            *active[0] = a;
-            *active[1] = c;
             continue;
         }
         for (int64_t y = top; y < bottom; ++y) {
             size_t n = 0;
-            for (Edge* e : active) row[n++] = TakeCrossing(*e);
+            for (Crossing* e : active) row[n++] = TakeCrossing(*e);
             std::sort(row, row + n);
             for (size_t k = 0; k + 1 < n; k += 2) PaintSpan(p, y, row[k], row[k + 1]);
         }
