@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "backend/web_internal.h"
 
@@ -106,6 +107,15 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*)
     return EM_FALSE;
 }
 
+// The canvas's pixels went away (a lost context, restored): every window is
+// shown again from what it presented last.
+void ShowAgain()
+{
+    for (WebWindow* ww : web.windows)
+        if (ww->visible && ww->fbWidth > 0 && ww->fbHeight > 0)
+            UserExposed(ww->window, RECT{0, 0, ww->fbWidth, ww->fbHeight});
+}
+
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 void Pointer(const WebEvent& e)
@@ -160,9 +170,23 @@ void DeliverEvents()
         switch (e.kind) {
         case WebEvent::Key: UserKey(nullptr, e.vk, e.ch, e.down, e.alt, e.shift); break;
         case WebEvent::PageResized: FollowPageSize(); break;
+        case WebEvent::CanvasLost: ShowAgain(); break;
         default: Pointer(e); break;
         }
     }
 }
 
 void WaitForInput() { JsWaitForWake(); }
+
+// For the page: its canvas lost its pixels (and the benchmark's full upload).
+extern "C" EMSCRIPTEN_KEEPALIVE void busolka_canvas_lost()
+{
+    Queue(WebEvent{WebEvent::CanvasLost, 0, 0, 0, 0, false, false, false});
+}
+
+// For the page: the top of the program's memory, in KB: static data, stack
+// and what the heap ever took, which it keeps.
+extern "C" EMSCRIPTEN_KEEPALIVE int busolka_memory_kb()
+{
+    return static_cast<int>(reinterpret_cast<uintptr_t>(sbrk(0)) / 1024);
+}

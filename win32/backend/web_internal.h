@@ -26,7 +26,7 @@ struct WebWindow : BackendWindow {
 // Input as it came from the page, in logical screen pixels; delivered to
 // USER when the program next polls or waits, never from inside a callback.
 struct WebEvent {
-    enum Kind { Move, Press, Release, Key, PageResized } kind;
+    enum Kind { Move, Press, Release, Key, PageResized, CanvasLost } kind;
     int x, y;
     unsigned vk, ch;
     bool down, alt, shift;
