@@ -10,17 +10,6 @@
 
 namespace {
 
-void SpanAdd(RowSpan& s, int64_t left, int64_t right)
-{
-    if (s.left >= s.right) {
-        s.left = static_cast<int32_t>(left);
-        s.right = static_cast<int32_t>(right);
-        return;
-    }
-    if (left < s.left) s.left = static_cast<int32_t>(left);
-    if (right > s.right) s.right = static_cast<int32_t>(right);
-}
-
 std::vector<Surface*>& Waiting()
 {
     static auto* waiting = new std::vector<Surface*>;
@@ -68,17 +57,6 @@ void StreamCopy(uint32_t* dst, const uint32_t* src, size_t count)
 bool SameSurface(const SurfaceRows* r, const Surface* s)
 {
     return r->bits == s->bits && r->width == s->width && r->height == s->height && r->stride == s->stride;
-}
-
-// The digest of a row's spans, span by span (a 64-bit mix, as in splitmix64):
-// rows drawn alike come out alike, and rows drawn otherwise all but surely not.
-uint64_t Digest(uint64_t digest, int64_t left, int64_t right, uint32_t pixel)
-{
-    uint64_t z = digest ^ (static_cast<uint64_t>(static_cast<uint32_t>(left)) << 32 | static_cast<uint32_t>(right));
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z ^= pixel;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
 }
 
 // A blend depends on what is under it: it goes into the digest as a span
@@ -226,7 +204,15 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
         return;
     }
     uint32_t* built = r->scratch.data();
-    FillPixels(built, static_cast<size_t>(count), r->pixel);
+    // Only what was drawn over the row, this time or the last, can differ from the fill.
+    RowSpan part = RowSpan{static_cast<int32_t>(x0), static_cast<int32_t>(x0 + count)};
+    if (!unknown) {
+        part = f.drawn;
+        SpanAdd(part, f.drawnBefore.left, f.drawnBefore.right);
+        if (f.drawnBefore.left >= f.drawnBefore.right) part = f.drawn;
+        if (part.left >= part.right) part = RowSpan{static_cast<int32_t>(x0), static_cast<int32_t>(x0)};
+    }
+    FillPixels(built + (part.left - x0), static_cast<size_t>(part.right - part.left), r->pixel);
     std::vector<int32_t>& chain = r->chain;
     chain.clear();
     for (int32_t k = f.lastSpan; k >= 0; k = r->log[k].previous) chain.push_back(k);
@@ -235,7 +221,7 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
         FillPixels(built + (d.left - x0), static_cast<size_t>(d.right - d.left), d.pixel);
     }
     if (!unknown) {
-        WriteDifferences(r, row, y, x0, built, count);
+        WriteDifferences(r, row, y, part.left, built + (part.left - x0), part.right - part.left);
         return;
     }
     if (flushing && Streams(s))
@@ -246,10 +232,6 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
 }
 
 bool InFillRows(const SurfaceRows* r, int64_t y) { return y >= r->bounds.top && y < r->bounds.bottom; }
-
-// Spans logged over a waiting fill, at most (16 MB): past this every row is
-// written, and what follows is written as it comes.
-const size_t LoggedSpansKept = size_t{1} << 20;
 
 void WriteAllRows(Surface* s, SurfaceRows* r)
 {
@@ -269,10 +251,12 @@ void Record(Surface* s, SurfaceRows* r, int64_t y, int64_t x0, int64_t x1, uint3
         WriteNow(r, row, y, x0, x1, pixel);
         f.digestBefore = Digest(f.digestBefore, x0, x1, pixel);
         ++f.countBefore;
+        SpanAdd(f.drawnBefore, x0, x1);
         return;
     }
     f.digest = Digest(f.digest, x0, x1, pixel);
     ++f.count;
+    SpanAdd(f.drawn, x0, x1);
     if (!f.written && r->log.size() >= LoggedSpansKept) WriteAllRows(s, r);
     if (f.written) {
         WriteNow(r, row, y, x0, x1, pixel);
@@ -305,7 +289,7 @@ void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
     if (!same) {
         r->bounds = b;
         r->pixel = pixel;
-        r->rows.assign(static_cast<size_t>(b.bottom - b.top), FillRow{0, 0, -1, 0, 0, false});
+        r->rows.assign(static_cast<size_t>(b.bottom - b.top), FillRow{0, 0, -1, {0, 0}, 0, 0, {0, 0}, false});
         r->scratch.resize(static_cast<size_t>(b.right - b.left));
     }
     r->unknownBefore = !same;
@@ -343,6 +327,8 @@ void BeginBlendRow(Surface* s, int64_t y, int64_t x0, int64_t x1)
     FillRow& f = r->rows[static_cast<size_t>(y - r->bounds.top)];
     uint64_t& digest = r->waiting ? f.digest : f.digestBefore;
     digest = Unrepeatable(digest);
+    SpanAdd(r->waiting ? f.drawn : f.drawnBefore, std::max<int64_t>(x0, r->bounds.left),
+            std::min<int64_t>(x1, r->bounds.right));
 }
 
 void SettleFillRow(Surface* s, int64_t y)
@@ -377,7 +363,7 @@ void FlushSurface(Surface* s)
             // A row drawn as the last time holds its pixels already.
             const bool same = !r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore;
             if (!f.written && !same) BuildRow(s, r, i, true);
-            f = FillRow{0, 0, -1, f.digest, f.count, false};
+            f = FillRow{0, 0, -1, {0, 0}, f.digest, f.count, f.drawn, false};
         }
         r->log.clear();
 #ifdef BUSOLKA_STREAMING_STORES

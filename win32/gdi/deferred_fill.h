@@ -23,6 +23,17 @@ struct RowSpan {
     int32_t right;
 };
 
+inline void SpanAdd(RowSpan& s, int64_t left, int64_t right)
+{
+    if (s.left >= s.right) {
+        s.left = static_cast<int32_t>(left);
+        s.right = static_cast<int32_t>(right);
+        return;
+    }
+    if (left < s.left) s.left = static_cast<int32_t>(left);
+    if (right > s.right) s.right = static_cast<int32_t>(right);
+}
+
 // One span of one colour drawn over a row of the fill, and the one before
 // it on the same row (-1 for none).
 struct DrawnSpan {
@@ -38,8 +49,10 @@ struct FillRow {
     uint64_t digest;
     uint32_t count;
     int32_t lastSpan;  // in the log, -1 for none
+    RowSpan drawn;     // all that was drawn over it
     uint64_t digestBefore;
     uint32_t countBefore;
+    RowSpan drawnBefore;
     bool written;  // its pixels are the fill and its spans
 };
 
@@ -73,6 +86,21 @@ struct SurfaceRows {
     std::vector<int32_t> chain;     // the spans of one row, while it is built
 };
 
+// The digest of a row's spans, span by span (a 64-bit mix, as in splitmix64):
+// rows drawn alike come out alike, and rows drawn otherwise all but surely not.
+inline uint64_t Digest(uint64_t digest, int64_t left, int64_t right, uint32_t pixel)
+{
+    uint64_t z = digest ^ (static_cast<uint64_t>(static_cast<uint32_t>(left)) << 32 | static_cast<uint32_t>(right));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z ^= pixel;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+// Spans logged over a waiting fill, at most (16 MB): past this every row is
+// written, and what follows is written as it comes.
+const size_t LoggedSpansKept = size_t{1} << 20;
+
 // Fills smaller than this many pixels (16 MB) are written at once on a bitmap:
 // on a surface that stays in the caches, waiting only costs.
 const int64_t DeferredFillMinimum = int64_t{4} << 20;
@@ -100,13 +128,34 @@ inline void DrawSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint32
         FillPixels(surface->bits + static_cast<int64_t>(surface->stride) * y + x0, static_cast<size_t>(x1 - x0), pixel);
 }
 
-// Draws one pixel.
+// Draws one pixel. Lines draw most of theirs over a waiting fill's rows: those
+// are logged here, next to the last one where they continue it.
 inline void PutPixel(Surface* surface, int64_t y, int64_t x, uint32_t pixel)
 {
-    if (surface->rows)
-        DrawRecordedSpan(surface, y, x, x + 1, pixel);
-    else
+    SurfaceRows* r = surface->rows;
+    if (!r) {
         surface->bits[static_cast<int64_t>(surface->stride) * y + x] = pixel;
+        return;
+    }
+    const RECT& b = r->bounds;
+    if (r->waiting && y >= b.top && y < b.bottom && x >= b.left && x < b.right && r->log.size() < LoggedSpansKept) {
+        FillRow& f = r->rows[static_cast<size_t>(y - b.top)];
+        if (!f.written) {
+            f.digest = Digest(f.digest, x, x + 1, pixel);
+            ++f.count;
+            SpanAdd(f.drawn, x, x + 1);
+            DrawnSpan* last = f.lastSpan >= 0 && static_cast<size_t>(f.lastSpan) + 1 == r->log.size() ? &r->log.back()
+                                                                                                     : nullptr;
+            if (last && last->right == x && last->pixel == pixel) {
+                ++last->right;
+                return;
+            }
+            r->log.push_back(DrawnSpan{static_cast<int32_t>(x), static_cast<int32_t>(x + 1), pixel, f.lastSpan});
+            f.lastSpan = static_cast<int32_t>(r->log.size() - 1);
+            return;
+        }
+    }
+    DrawRecordedSpan(surface, y, x, x + 1, pixel);
 }
 
 // Before blending over [x0, x1) of row y, which reads what is there: the row
