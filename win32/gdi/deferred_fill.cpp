@@ -37,23 +37,6 @@ void StreamPixels(uint32_t* dst, size_t count, uint32_t pixel)
 #endif
 }
 
-void StreamCopy(uint32_t* dst, const uint32_t* src, size_t count)
-{
-#ifdef BUSOLKA_STREAMING_STORES
-    while (count && (reinterpret_cast<uintptr_t>(dst) & 15)) {
-        *dst++ = *src++;
-        --count;
-    }
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-    for (; i < count; ++i) dst[i] = src[i];
-#else
-    std::memcpy(dst, src, count * sizeof(uint32_t));
-#endif
-}
-
 bool SameSurface(const SurfaceRows* r, const Surface* s)
 {
     return r->bits == s->bits && r->width == s->width && r->height == s->height && r->stride == s->stride;
@@ -203,32 +186,31 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
         if (r->window) NoteChangedRun(r, y, x0, x0 + count);
         return;
     }
-    uint32_t* built = r->scratch.data();
-    // Only what was drawn over the row, this time or the last, can differ from the fill.
-    RowSpan part = RowSpan{static_cast<int32_t>(x0), static_cast<int32_t>(x0 + count)};
-    if (!unknown) {
-        part = f.drawn;
-        SpanAdd(part, f.drawnBefore.left, f.drawnBefore.right);
-        if (f.drawnBefore.left >= f.drawnBefore.right) part = f.drawn;
-        if (part.left >= part.right) part = RowSpan{static_cast<int32_t>(x0), static_cast<int32_t>(x0)};
-    }
-    FillPixels(built + (part.left - x0), static_cast<size_t>(part.right - part.left), r->pixel);
+    // The spans of the row, in the order drawn.
     std::vector<int32_t>& chain = r->chain;
     chain.clear();
     for (int32_t k = f.lastSpan; k >= 0; k = r->log[k].previous) chain.push_back(k);
+    if (unknown) {
+        // Nothing to compare with: the row itself is built, in the cache.
+        FillPixels(row + x0, static_cast<size_t>(count), r->pixel);
+        for (size_t c = chain.size(); c-- > 0;) {
+            const DrawnSpan& d = r->log[chain[c]];
+            FillPixels(row + d.left, static_cast<size_t>(d.right - d.left), d.pixel);
+        }
+        if (r->window) NoteChangedRun(r, y, x0, x0 + count);
+        return;
+    }
+    // Only what was drawn over the row, this time or the last, can differ from the fill.
+    RowSpan part = f.drawn;
+    if (f.drawnBefore.left < f.drawnBefore.right) SpanAdd(part, f.drawnBefore.left, f.drawnBefore.right);
+    if (part.left >= part.right) return;
+    uint32_t* built = r->scratch.data();  // from x0
+    FillPixels(built + (part.left - x0), static_cast<size_t>(part.right - part.left), r->pixel);
     for (size_t c = chain.size(); c-- > 0;) {
         const DrawnSpan& d = r->log[chain[c]];
         FillPixels(built + (d.left - x0), static_cast<size_t>(d.right - d.left), d.pixel);
     }
-    if (!unknown) {
-        WriteDifferences(r, row, y, part.left, built + (part.left - x0), part.right - part.left);
-        return;
-    }
-    if (flushing && Streams(s))
-        StreamCopy(row + x0, built, static_cast<size_t>(count));
-    else
-        std::memcpy(row + x0, built, static_cast<size_t>(count) * sizeof(uint32_t));
-    if (r->window) NoteChangedRun(r, y, x0, x0 + count);
+    WriteDifferences(r, row, y, part.left, built + (part.left - x0), part.right - part.left);
 }
 
 bool InFillRows(const SurfaceRows* r, int64_t y) { return y >= r->bounds.top && y < r->bounds.bottom; }
