@@ -57,14 +57,29 @@ void NoteChangedBox(SurfaceRows* r, const RECT& box)
     for (int64_t y = b.top; y < b.bottom; ++y) NoteChangedRun(r, y, b.left, b.right);
 }
 
+// A bitmap's record, kept when its fill was written, for the next one: its
+// log and rows keep their memory instead of growing again from nothing.
+SurfaceRows*& Spare()
+{
+    static SurfaceRows* spare = nullptr;
+    return spare;
+}
+
 SurfaceRows* NewRows(Surface* s, bool window)
 {
-    SurfaceRows* r = new SurfaceRows{};
+    SurfaceRows* r = nullptr;
+    if (!window && Spare()) {
+        r = Spare();
+        Spare() = nullptr;
+    } else {
+        r = new SurfaceRows{};
+    }
     r->bits = s->bits;
     r->width = s->width;
     r->height = s->height;
     r->stride = s->stride;
     r->window = window;
+    r->known = r->waiting = false;
     r->changedTop = s->height;
     r->changedBottom = 0;
     r->bounds = RECT{0, 0, 0, 0};
@@ -83,8 +98,14 @@ void Drop(Surface* s)
 {
     auto& waiting = Waiting();
     waiting.erase(std::remove(waiting.begin(), waiting.end(), s), waiting.end());
-    delete s->rows;
+    SurfaceRows* r = s->rows;
     s->rows = nullptr;
+    if (!r->window && !Spare()) {
+        r->log.clear();
+        Spare() = r;
+        return;
+    }
+    delete r;
 }
 
 // The record of a surface, none when its pixels were replaced meanwhile.
