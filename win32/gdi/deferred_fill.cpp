@@ -257,9 +257,11 @@ void Record(Surface* s, SurfaceRows* r, int64_t y, int64_t x0, int64_t x1, uint3
         SpanAdd(f.drawnBefore, x0, x1);
         return;
     }
-    f.digest = Digest(f.digest, x0, x1, pixel);
-    ++f.count;
-    SpanAdd(f.drawn, x0, x1);
+    if (r->window) {
+        f.digest = Digest(f.digest, x0, x1, pixel);
+        ++f.count;
+        SpanAdd(f.drawn, x0, x1);
+    }
     if (!f.written && r->log.size() >= LoggedSpansKept) WriteAllRows(s, r);
     if (f.written) {
         WriteNow(r, row, y, x0, x1, pixel);

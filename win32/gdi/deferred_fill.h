@@ -140,10 +140,17 @@ inline void PutPixel(Surface* surface, int64_t y, int64_t x, uint32_t pixel)
     const RECT& b = r->bounds;
     if (r->waiting && y >= b.top && y < b.bottom && x >= b.left && x < b.right && r->log.size() < LoggedSpansKept) {
         FillRow& f = r->rows[static_cast<size_t>(y - b.top)];
+        if (f.written && !r->window) {
+            surface->bits[static_cast<int64_t>(surface->stride) * y + x] = pixel;
+            return;
+        }
         if (!f.written) {
-            f.digest = Digest(f.digest, x, x + 1, pixel);
-            ++f.count;
-            SpanAdd(f.drawn, x, x + 1);
+            // Only a window's rows are compared with the last time's.
+            if (r->window) {
+                f.digest = Digest(f.digest, x, x + 1, pixel);
+                ++f.count;
+                SpanAdd(f.drawn, x, x + 1);
+            }
             DrawnSpan* last = f.lastSpan >= 0 && static_cast<size_t>(f.lastSpan) + 1 == r->log.size() ? &r->log.back()
                                                                                                      : nullptr;
             if (last && last->right == x && last->pixel == pixel) {
