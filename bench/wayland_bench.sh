@@ -2,9 +2,9 @@
 # Start and click latency under a headless sway of its own (see
 # bench/wayland_latency.cpp); prints its two lines.
 #
-#   wayland_bench.sh --latency WAYLAND_LATENCY --program BUSOLKA [--clicks N] [--runs N] [--size WxH]
+#   wayland_bench.sh --latency WAYLAND_LATENCY --program BUSOLKA [--clicks N] [--runs N] [--size WxH] [--scale N]
 set -u
-latency= program= clicks=200 runs=10 size=1920x1080
+latency= program= clicks=200 runs=10 size=1920x1080 scale=1
 while [[ $# -gt 0 ]]; do
     case $1 in
     --latency) latency=$2 ;;
@@ -12,6 +12,7 @@ while [[ $# -gt 0 ]]; do
     --clicks) clicks=$2 ;;
     --runs) runs=$2 ;;
     --size) size=$2 ;;
+    --scale) scale=$2 ;;
     *) echo "wayland_bench.sh: unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
@@ -28,6 +29,6 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=../tests/wayland/sway.sh
 source "$(dirname "$0")/../tests/wayland/sway.sh"
-start_sway_compositor 1 "$size"
+start_sway_compositor "$scale" "$size"
 chmod 0777 "$out"
-"$latency" --program "$program" --width "${size%x*}" --height "${size#*x}" --clicks "$clicks" --runs "$runs" --log "$out"
+"$latency" --program "$program" --width "${size%x*}" --height "${size#*x}" --scale "$scale" --clicks "$clicks" --runs "$runs" --log "$out"

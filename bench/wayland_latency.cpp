@@ -36,6 +36,7 @@ namespace {
 struct Options {
     std::string program, log;
     int width = 0, height = 0, clicks = 200, runs = 10;
+    int scale = 1;  // the output's: width x height are its pixels
 };
 
 int64_t NowNs()
@@ -207,9 +208,10 @@ bool ParseOptions(int argc, char** argv, Options& o)
         else if (a == "--height") o.height = atoi(v.c_str());
         else if (a == "--clicks") o.clicks = atoi(v.c_str());
         else if (a == "--runs") o.runs = atoi(v.c_str());
+        else if (a == "--scale") o.scale = atoi(v.c_str());
         else return false;
     }
-    return !o.program.empty() && !o.log.empty() && o.width > 0 && o.height > 0 && o.clicks > 0 && o.runs > 0;
+    return !o.program.empty() && !o.log.empty() && o.width > 0 && o.height > 0 && o.clicks > 0 && o.runs > 0 && o.scale > 0;
 }
 
 }  // namespace
@@ -218,7 +220,7 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        fprintf(stderr, "usage: wayland_latency --program P --width W --height H [--clicks N] [--runs N] --log DIR\n");
+        fprintf(stderr, "usage: wayland_latency --program P --width W --height H [--scale N] [--clicks N] [--runs N] --log DIR\n");
         return 2;
     }
     std::vector<double> starts, startRss;
@@ -260,12 +262,14 @@ int main(int argc, char** argv)
     size_t count = Settle(log, 300);
     // The top wire, among the beads and at its left end: each click moves
     // beads one way or the other.
-    int y = (o.height - 51) / 11 * 2 + 40;
+    // Pointer positions are in the compositor's logical pixels.
+    const int logicalWidth = o.width / o.scale, logicalHeight = o.height / o.scale;
+    int y = (logicalHeight - 51) / 11 * 2 + 40;
     std::vector<double> clicks, presents, uploads, pixels;
     for (int i = 0; i < o.clicks; ++i) {
-        int x = i % 2 ? 10 : o.width * 8 / 10;
+        int x = i % 2 ? 10 : logicalWidth * 8 / 10;
         uint32_t ms = static_cast<uint32_t>(NowNs() / 1000000);
-        zwlr_virtual_pointer_v1_motion_absolute(pointer, ms, x, y, o.width, o.height);
+        zwlr_virtual_pointer_v1_motion_absolute(pointer, ms, x, y, logicalWidth, logicalHeight);
         zwlr_virtual_pointer_v1_frame(pointer);
         int64_t t0 = NowNs();
         zwlr_virtual_pointer_v1_button(pointer, ms, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
@@ -293,10 +297,10 @@ int main(int argc, char** argv)
            o.runs, Percentile(starts, 0.5), Percentile(starts, 0), Percentile(starts, 1), Percentile(startRss, 0.5),
            firstFrame.width,
            firstFrame.height);
-    printf("{\"record\": \"click\", \"backend\": \"wayland\", \"screen\": \"%dx%d\", \"scale\": 1, \"clicks\": %d, "
+    printf("{\"record\": \"click\", \"backend\": \"wayland\", \"screen\": \"%dx%d\", \"scale\": %d, \"clicks\": %d, "
            "\"median_us\": %.0f, \"p99_us\": %.0f, \"max_us\": %.0f, \"present_median_us\": %.0f, "
            "\"upload_median_us\": %.0f, \"pixels_median\": %.0f, \"upload_pixels\": %d}\n",
-           o.width, o.height, o.clicks, 1000 * Percentile(clicks, 0.5), 1000 * Percentile(clicks, 0.99),
+           o.width, o.height, o.scale, o.clicks, 1000 * Percentile(clicks, 0.5), 1000 * Percentile(clicks, 0.99),
            1000 * Percentile(clicks, 1), 1000 * Percentile(presents, 0.5), 1000 * Percentile(uploads, 0.5),
            Percentile(pixels, 0.5), o.width * o.height);
     printf("{\"record\": \"memory\", \"backend\": \"wayland\", \"clicks\": %d, \"client\": \"%dx%d\", "

@@ -8,7 +8,8 @@
 # --report-only writes the report again from the last run's results.
 #
 # Needs what scripts/test.sh needs, and libbenchmark-dev; with perf
-# installed it also profiles the clicks.
+# installed it also profiles the clicks. With emscripten and Chromium (what
+# scripts/web.sh and the browser tests need) it measures the browser too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -115,6 +116,16 @@ measure() {
       --size 1920x1080 >"$out/wayland.jsonl"
     bash bench/wayland_bench.sh --latency "$bench/wayland_latency" --program "$program" --clicks 200 --runs 1 \
       --size 3840x2160 | grep '"click"' >>"$out/wayland.jsonl"
+    bash bench/wayland_bench.sh --latency "$bench/wayland_latency" --program "$program" --clicks 200 --runs 1 \
+      --size 3840x2160 --scale 2 | grep '"click"' >>"$out/wayland.jsonl"
+  fi
+
+  if command -v emcc >/dev/null && [[ -x /usr/lib/chromium/chromium ]]; then
+    step "clicks in headless Chromium"
+    scripts/web.sh --build "$build/web-page" >"$out/web-build.log" 2>&1 ||
+      { tail -20 "$out/web-build.log" >&2; exit 1; }
+    /usr/bin/python3 bench/web_latency.py --page "$build/web-page" --clicks 1000 --big-clicks 200 --runs 10 \
+      >"$out/web.jsonl"
   fi
 
   if [[ -n $profile ]] && command -v perf >/dev/null &&

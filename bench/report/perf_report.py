@@ -289,8 +289,9 @@ CLICK_FIELDS = ("clicks", "median_us", "p99_us", "present_median_us", "upload_me
                 "upload_pixels")
 # Whole-window pixel buffers each backend keeps besides the program's other
 # memory: the framebuffer USER draws into, USER's copy of what it presented,
-# and the backend's own (headless: what was shown; wayland: two wl_shm buffers).
-FRAMEBUFFERS = {"headless": 3, "x11": 2, "wayland": 4, "web": 2}
+# and the backend's own (headless: what was shown; wayland: two wl_shm buffers;
+# web: what was shown, the page's screen, and the RGBA bytes of an upload).
+FRAMEBUFFERS = {"headless": 3, "x11": 2, "wayland": 4, "web": 5}
 MEMORY_BACKENDS = ["headless", "x11", "wayland", "web"]
 # perf profiles bench.sh may leave: name, what was profiled, the process.
 PROFILES = [

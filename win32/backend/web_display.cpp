@@ -35,6 +35,12 @@ EM_JS(void, JsPutPixels, (const uint8_t* rgba, int x, int y, int width, int heig
     if (Module.onFrame) Module.onFrame();
 });
 
+// A present's own time, from its start to the last putImageData returned, and
+// the logical pixels it sent: what the page's benchmark reads.
+EM_JS(void, JsPresented, (double ms, double pixels), {
+    if (Module.onPresent) Module.onPresent(ms, pixels);
+});
+
 EM_JS(void, JsSetPageTitle, (const char* titleUtf8), { document.title = UTF8ToString(titleUtf8); });
 
 WebWindow* Own(BackendWindow* bw) { return static_cast<WebWindow*>(bw); }
@@ -197,9 +203,12 @@ bool CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb
 void PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
 {
     WebWindow* ww = Own(bw);
+    const double began = emscripten_get_now();
+    double pixels = 0;
     auto self = std::find(web.windows.begin(), web.windows.end(), ww);
     for (int i = 0; i < count; ++i) {
         const RECT& r = rects[i];
+        pixels += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
         for (LONG y = r.top; y < r.bottom; ++y) {
             size_t at = static_cast<size_t>(y) * ww->fbWidth + r.left;
             std::copy_n(&ww->pixels[at], r.right - r.left, &ww->shown[at]);
@@ -224,6 +233,7 @@ void PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
         }
         Upload(onScreen);
     }
+    JsPresented(emscripten_get_now() - began, pixels);
 }
 
 void DestroyFramebuffer(BackendWindow* bw)

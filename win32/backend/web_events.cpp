@@ -110,6 +110,21 @@ bool WebQueueKey(int type, const EmscriptenKeyboardEvent& e)
 
 void WebQueuePageResized() { web.events.push_back(WebEvent{WebEvent::PageResized, 0, 0, 0, 0, false, false, false}); }
 
+void WebQueueCanvasLost() { web.events.push_back(WebEvent{WebEvent::CanvasLost, 0, 0, 0, 0, false, false, false}); }
+
+namespace {
+
+// The canvas's pixels went away (a lost context, restored): every window is
+// shown again from what it presented last.
+void ShowAgain()
+{
+    for (WebWindow* ww : web.windows)
+        if (ww->visible && ww->fbWidth > 0 && ww->fbHeight > 0)
+            UserExposed(ww->window, RECT{0, 0, ww->fbWidth, ww->fbHeight});
+}
+
+}  // namespace
+
 void DeliverEvents()
 {
     while (!web.events.empty()) {
@@ -118,6 +133,7 @@ void DeliverEvents()
         switch (e.kind) {
         case WebEvent::Key: UserKey(nullptr, e.vk, e.ch, e.down, e.alt, e.shift); break;
         case WebEvent::PageResized: FollowPageSize(); break;
+        case WebEvent::CanvasLost: ShowAgain(); break;
         default: Pointer(e); break;
         }
     }

@@ -4,6 +4,9 @@
 // callback has queued something.
 #include <emscripten.h>
 
+#include <cstdint>
+#include <unistd.h>
+
 #include "backend/web_dom_events.h"
 #include "backend/web_internal.h"
 
@@ -77,3 +80,18 @@ void ConnectInput()
 void DisconnectInput() { emscripten_html5_remove_all_event_listeners(); }
 
 void WaitForInput() { JsWaitForWake(); }
+
+// For the page: its canvas lost its pixels (and the benchmark's full upload).
+extern "C" EMSCRIPTEN_KEEPALIVE void busolka_canvas_lost()
+{
+    size_t before = web.events.size();
+    WebQueueCanvasLost();
+    Woken(before, false);
+}
+
+// For the page: the top of the program's memory, in KB: static data, stack
+// and what the heap ever took, which it keeps.
+extern "C" EMSCRIPTEN_KEEPALIVE int busolka_memory_kb()
+{
+    return static_cast<int>(reinterpret_cast<uintptr_t>(sbrk(0)) / 1024);
+}

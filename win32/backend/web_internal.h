@@ -27,7 +27,7 @@ struct WebWindow : BackendWindow {
 // Input as it came from the page, in logical screen pixels; delivered to
 // USER when the program next polls or waits, never from inside a callback.
 struct WebEvent {
-    enum Kind { Move, Press, Release, Key, PageResized } kind;
+    enum Kind { Move, Press, Release, Key, PageResized, CanvasLost } kind;
     int x, y;
     unsigned vk, ch;
     bool down, alt, shift;
@@ -70,6 +70,7 @@ bool WebQueueMouse(int type, const EmscriptenMouseEvent& e);
 bool WebQueueTouch(int type, const EmscriptenTouchEvent& e);
 bool WebQueueKey(int type, const EmscriptenKeyboardEvent& e);
 void WebQueuePageResized();
+void WebQueueCanvasLost();
 
 void ConnectInput();
 void DisconnectInput();

@@ -46,8 +46,6 @@ bool ObjectIsSelected(GdiObject* obj)
     return false;
 }
 
-void MarkDirty(Surface* s, const RECT& box) { s->dirty = RectUnion(s->dirty, box); }
-
 HDC WINAPI CreateCompatibleDC(HDC)
 {
     DeviceContext* dc = NewDc(&DefaultBitmap()->surface, POINT{0, 0}, true);
@@ -57,6 +55,7 @@ HDC WINAPI CreateCompatibleDC(HDC)
 
 HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible)
 {
+    RecordWindowSurface(surface);
     DeviceContext* dc = NewDc(surface, origin, false);
     dc->visible = visible;
     dc->limitVisible = true;
@@ -193,7 +192,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
     int64_t dx = int64_t{x} + dc->origin.x, dy = int64_t{y} + dc->origin.y;
     for (const RECT& r : DcClip(dc)) {
         if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) {
-            SettleFillBefore(dc->surface, dy, dx, dx + 1);
+            SettleFillRow(dc->surface, dy);
             return ColourOf(dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx]);
         }
     }

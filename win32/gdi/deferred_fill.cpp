@@ -1,13 +1,12 @@
 #include "gdi/deferred_fill.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__SSE2__)
 #include <emmintrin.h>
 #define BUSOLKA_STREAMING_STORES 1
 #endif
-
-#include "gdi/painter.h"
 
 namespace {
 
@@ -17,9 +16,11 @@ std::vector<Surface*>& Waiting()
     return *waiting;
 }
 
-// Rows still waiting at the end have nothing drawn over them: on a surface
-// this large they bypass the caches, as one large memset would, instead of
+// Rows the fill alone writes, with nothing known of them before, bypass the
+// caches on a surface this large, as one large memset would, instead of
 // filling them for nobody.
+bool Streams(const Surface* s) { return int64_t{s->width} * s->height >= DeferredFillMinimum; }
+
 void StreamPixels(uint32_t* dst, size_t count, uint32_t pixel)
 {
 #ifdef BUSOLKA_STREAMING_STORES
@@ -36,89 +37,395 @@ void StreamPixels(uint32_t* dst, size_t count, uint32_t pixel)
 #endif
 }
 
-void WriteRow(Surface* s, DeferredFill* f, int64_t y, bool last = false)
+bool SameSurface(const SurfaceRows* r, const Surface* s)
 {
-    uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
-    for (const RECT& r : f->rects)
-        if (y >= r.top && y < r.bottom) {
-            if (last)
-                StreamPixels(row + r.left, static_cast<size_t>(r.right - r.left), f->pixel);
-            else
-                FillPixels(row + r.left, static_cast<size_t>(r.right - r.left), f->pixel);
-        }
-    const size_t i = static_cast<size_t>(y - f->bounds.top);
-    // The pixels drawn over the row while it waited, in the order drawn.
-    const KeptPixel* kept = &f->kept[i * KeptPixelsPerRow];
-    for (int k = 0; k < f->keptCount[i]; ++k) row[kept[k].x] = kept[k].pixel;
-    f->rowWritten[i] = 1;
+    return r->bits == s->bits && r->width == s->width && r->height == s->height && r->stride == s->stride;
+}
+
+// A blend depends on what is under it: it goes into the digest as a span
+// that is never drawn twice, so that its row does not match next time.
+uint64_t Unrepeatable(uint64_t digest)
+{
+    static uint32_t blends = 0;
+    return Digest(digest, -1, -1, ++blends);
+}
+
+void NoteChangedBox(SurfaceRows* r, const RECT& box)
+{
+    const RECT b = RectIntersection(box, RECT{0, 0, r->width, r->height});
+    if (RectIsEmpty(b)) return;
+    for (int64_t y = b.top; y < b.bottom; ++y) NoteChangedRun(r, y, b.left, b.right);
+}
+
+// A bitmap's record, kept when its fill was written, for the next one: its
+// log and rows keep their memory instead of growing again from nothing.
+SurfaceRows*& Spare()
+{
+    static SurfaceRows* spare = nullptr;
+    return spare;
+}
+
+SurfaceRows* NewRows(Surface* s, bool window)
+{
+    SurfaceRows* r = nullptr;
+    if (!window && Spare()) {
+        r = Spare();
+        Spare() = nullptr;
+    } else {
+        r = new SurfaceRows{};
+    }
+    r->bits = s->bits;
+    r->width = s->width;
+    r->height = s->height;
+    r->stride = s->stride;
+    r->window = window;
+    r->known = r->waiting = false;
+    r->changedTop = s->height;
+    r->changedBottom = 0;
+    r->bounds = RECT{0, 0, 0, 0};
+    if (window) {
+        r->changedWords = static_cast<int>((s->width + WordBits - 1) / WordBits);
+        r->changedBits.assign(static_cast<size_t>(s->height) * r->changedWords, 0);
+        r->changed.assign(static_cast<size_t>(s->height), RowSpan{0, 0});
+        // What the owner was told to present before the rows were recorded.
+        if (!RectIsEmpty(s->dirty)) NoteChangedBox(r, s->dirty);
+    }
+    s->rows = r;
+    return r;
 }
 
 void Drop(Surface* s)
 {
     auto& waiting = Waiting();
     waiting.erase(std::remove(waiting.begin(), waiting.end(), s), waiting.end());
-    delete s->deferred;
-    s->deferred = nullptr;
+    SurfaceRows* r = s->rows;
+    s->rows = nullptr;
+    if (!r->window && !Spare()) {
+        r->log.clear();
+        Spare() = r;
+        return;
+    }
+    delete r;
+}
+
+// The record of a surface, none when its pixels were replaced meanwhile.
+SurfaceRows* RowsOf(Surface* s)
+{
+    if (s->rows && !SameSurface(s->rows, s)) Drop(s);
+    return s->rows;
+}
+
+// The first index in [from, limit) whose bit is `set`, else limit.
+int64_t NextBit(const BitWord* words, int64_t from, int64_t limit, bool set)
+{
+    while (from < limit) {
+        const int64_t w = from / WordBits;
+        BitWord bits = set ? words[w] : ~words[w];
+        bits >>= (from % WordBits);
+        if (bits) return std::min(limit, from + __builtin_ctz(bits));
+        from = (w + 1) * WordBits;
+    }
+    return limit;
+}
+
+void SetBits(BitWord* words, int64_t from, int64_t to)
+{
+    while (from < to) {
+        const int64_t offset = from % WordBits, n = std::min<int64_t>(WordBits - offset, to - from);
+        const BitWord mask = (n == WordBits ? ~BitWord{0} : ((BitWord{1} << n) - 1)) << offset;
+        words[from / WordBits] |= mask;
+        from += n;
+    }
+}
+
+void ClearBits(BitWord* words, RowSpan span)
+{
+    if (span.left >= span.right) return;
+    const int64_t w0 = span.left / WordBits, w1 = (span.right + WordBits - 1) / WordBits;
+    std::memset(words + w0, 0, sizeof(BitWord) * static_cast<size_t>(w1 - w0));
+}
+
+// Writes `pixel` over [x0, x1) of a window surface's row, only where it
+// differs, and records what changed.
+void WriteChangedPixels(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
+{
+    int64_t a = x0;
+    while (a < x1 && row[a] == pixel) ++a;
+    if (a == x1) return;
+    int64_t b = x1;
+    while (row[b - 1] == pixel) --b;
+    FillPixels(row + a, static_cast<size_t>(b - a), pixel);
+    NoteChangedRun(r, y, a, b);
+}
+
+// A span written now, not recorded.
+void WriteNow(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
+{
+    if (r->window)
+        WriteChangedPixels(r, row, y, x0, x1, pixel);
+    else
+        FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
+}
+
+// Copies `built` over [x0, x0 + count) of row y where they differ, eight
+// pixels at a time, and records what changed.
+void WriteDifferences(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, const uint32_t* built, int64_t count)
+{
+    int64_t runStart = -1;
+    for (int64_t x = 0; x < count; x += 8) {
+        const int64_t n = std::min<int64_t>(8, count - x);
+        const size_t bytes = static_cast<size_t>(n) * sizeof(uint32_t);
+        uint32_t differ = 0;
+        for (int64_t k = 0; k < n; ++k) differ |= row[x0 + x + k] ^ built[x + k];
+        if (differ) {
+            std::memcpy(row + x0 + x, built + x, bytes);
+            if (runStart < 0) runStart = x;
+        } else if (runStart >= 0) {
+            NoteChangedRun(r, y, x0 + runStart, x0 + x);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0) NoteChangedRun(r, y, x0 + runStart, x0 + count);
+}
+
+// Row i of the fill gets its pixels: the fill and what was drawn since, built
+// in the scratch row and written where the surface differs (or all of it,
+// where nothing is known).
+void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
+{
+    const int64_t y = r->bounds.top + static_cast<int64_t>(i);
+    const int64_t x0 = r->bounds.left, count = r->bounds.right - r->bounds.left;
+    uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
+    FillRow& f = r->rows[i];
+    const bool unknown = r->unknownBefore || !r->window;
+    f.written = true;
+    if (f.lastSpan < 0 && unknown) {
+        if (flushing && Streams(s))
+            StreamPixels(row + x0, static_cast<size_t>(count), r->pixel);
+        else
+            FillPixels(row + x0, static_cast<size_t>(count), r->pixel);
+        if (r->window) NoteChangedRun(r, y, x0, x0 + count);
+        return;
+    }
+    // The spans of the row, in the order drawn.
+    std::vector<int32_t>& chain = r->chain;
+    chain.clear();
+    for (int32_t k = f.lastSpan; k >= 0; k = r->log[k].previous) chain.push_back(k);
+    if (unknown) {
+        // Nothing to compare with: the row itself is built, in the cache.
+        FillPixels(row + x0, static_cast<size_t>(count), r->pixel);
+        for (size_t c = chain.size(); c-- > 0;) {
+            const DrawnSpan& d = r->log[chain[c]];
+            FillPixels(row + d.left, static_cast<size_t>(d.right - d.left), d.pixel);
+        }
+        if (r->window) NoteChangedRun(r, y, x0, x0 + count);
+        return;
+    }
+    // Only what was drawn over the row, this time or the last, can differ from the fill.
+    RowSpan part = f.drawn;
+    if (f.drawnBefore.left < f.drawnBefore.right) SpanAdd(part, f.drawnBefore.left, f.drawnBefore.right);
+    if (part.left >= part.right) return;
+    uint32_t* built = r->scratch.data();  // from x0
+    FillPixels(built + (part.left - x0), static_cast<size_t>(part.right - part.left), r->pixel);
+    for (size_t c = chain.size(); c-- > 0;) {
+        const DrawnSpan& d = r->log[chain[c]];
+        FillPixels(built + (d.left - x0), static_cast<size_t>(d.right - d.left), d.pixel);
+    }
+    WriteDifferences(r, row, y, part.left, built + (part.left - x0), part.right - part.left);
+}
+
+bool InFillRows(const SurfaceRows* r, int64_t y) { return y >= r->bounds.top && y < r->bounds.bottom; }
+
+void WriteAllRows(Surface* s, SurfaceRows* r)
+{
+    for (size_t i = 0; i < r->rows.size(); ++i) {
+        if (!r->rows[i].written) BuildRow(s, r, i, false);
+        r->rows[i].lastSpan = -1;
+    }
+    r->log.clear();
+}
+
+// What is drawn over a row of the fill: logged while the fill waits, and
+// written if the row is; once the fill is written, written and digested.
+void Record(Surface* s, SurfaceRows* r, int64_t y, int64_t x0, int64_t x1, uint32_t pixel, uint32_t* row)
+{
+    FillRow& f = r->rows[static_cast<size_t>(y - r->bounds.top)];
+    if (!r->waiting) {
+        WriteNow(r, row, y, x0, x1, pixel);
+        f.digestBefore = Digest(f.digestBefore, x0, x1, pixel);
+        ++f.countBefore;
+        SpanAdd(f.drawnBefore, x0, x1);
+        return;
+    }
+    if (r->window) {
+        f.digest = Digest(f.digest, x0, x1, pixel);
+        ++f.count;
+        SpanAdd(f.drawn, x0, x1);
+    }
+    if (!f.written && r->log.size() >= LoggedSpansKept) WriteAllRows(s, r);
+    if (f.written) {
+        WriteNow(r, row, y, x0, x1, pixel);
+        return;
+    }
+    r->log.push_back(DrawnSpan{static_cast<int32_t>(x0), static_cast<int32_t>(x1), pixel, f.lastSpan});
+    f.lastSpan = static_cast<int32_t>(r->log.size() - 1);
 }
 
 }  // namespace
+
+bool FillWaits(const Surface* s, const std::vector<RECT>& rects, int64_t area)
+{
+    if (rects.size() != 1) return false;
+    if (area >= DeferredFillMinimum) return true;
+    // A clear of a window: what it wrote last time is known.
+    const SurfaceRows* r = s->rows;
+    return r && r->window && area * 2 >= int64_t{s->width} * s->height;
+}
 
 void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
 {
     FlushSurface(s);
     if (rects.empty()) return;
-    DeferredFill* f = new DeferredFill;
-    f->rects = rects;
-    f->bounds = RECT{0, 0, 0, 0};
-    f->pixel = pixel;
-    for (const RECT& r : rects) f->bounds = RectUnion(f->bounds, r);
-    const size_t rows = static_cast<size_t>(f->bounds.bottom - f->bounds.top);
-    f->rowWritten.assign(rows, 0);
-    f->keptCount.assign(rows, 0);
-    f->kept.resize(rows * KeptPixelsPerRow);
-    s->deferred = f;
+    SurfaceRows* r = RowsOf(s);
+    if (!r) r = NewRows(s, false);
+    const RECT& b = rects.front();
+    const bool same = r->known && r->pixel == pixel && b.left == r->bounds.left && b.top == r->bounds.top &&
+                      b.right == r->bounds.right && b.bottom == r->bounds.bottom;
+    if (!same) {
+        r->bounds = b;
+        r->pixel = pixel;
+        r->rows.assign(static_cast<size_t>(b.bottom - b.top), FillRow{0, 0, -1, {0, 0}, 0, 0, {0, 0}, false});
+        r->scratch.resize(static_cast<size_t>(b.right - b.left));
+    }
+    r->unknownBefore = !same;
+    // A bitmap's owner may write its bits behind GDI's back: only a window's are known.
+    r->known = r->window;
+    r->waiting = true;
     Waiting().push_back(s);
 }
 
-void SettleFillRow(Surface* s, int64_t y, int64_t x0, int64_t x1)
+void DrawRecordedSpan(Surface* s, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
 {
-    DeferredFill* f = s->deferred;
-    if (y < f->bounds.top || y >= f->bounds.bottom || x1 <= f->bounds.left || x0 >= f->bounds.right) return;
-    if (!f->rowWritten[y - f->bounds.top]) WriteRow(s, f, y);
+    SurfaceRows* r = s->rows;
+    uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
+    if (!InFillRows(r, y) || (!r->known && !r->waiting)) {
+        WriteNow(r, row, y, x0, x1, pixel);
+        return;
+    }
+    // The parts beside the fill are only written.
+    if (x0 < r->bounds.left) {
+        WriteNow(r, row, y, x0, std::min<int64_t>(x1, r->bounds.left), pixel);
+        x0 = r->bounds.left;
+    }
+    if (x1 > r->bounds.right) {
+        WriteNow(r, row, y, std::max<int64_t>(x0, r->bounds.right), x1, pixel);
+        x1 = r->bounds.right;
+    }
+    if (x0 < x1) Record(s, r, y, x0, x1, pixel, row);
 }
 
-bool KeepPixelOverFill(Surface* s, int64_t y, int64_t x, uint32_t pixel)
+void BeginBlendRow(Surface* s, int64_t y, int64_t x0, int64_t x1)
 {
-    DeferredFill* f = s->deferred;
-    if (y < f->bounds.top || y >= f->bounds.bottom || x < f->bounds.left || x >= f->bounds.right) return false;
-    const size_t i = static_cast<size_t>(y - f->bounds.top);
-    if (f->rowWritten[i]) return false;
-    if (f->keptCount[i] == KeptPixelsPerRow) {
-        WriteRow(s, f, y);
-        return false;
-    }
-    f->kept[i * KeptPixelsPerRow + f->keptCount[i]++] = KeptPixel{static_cast<int32_t>(x), pixel};
-    return true;
+    SurfaceRows* r = s->rows;
+    if (!r || !InFillRows(r, y) || x1 <= r->bounds.left || x0 >= r->bounds.right) return;
+    SettleFillRow(s, y);
+    FillRow& f = r->rows[static_cast<size_t>(y - r->bounds.top)];
+    uint64_t& digest = r->waiting ? f.digest : f.digestBefore;
+    digest = Unrepeatable(digest);
+    SpanAdd(r->waiting ? f.drawn : f.drawnBefore, std::max<int64_t>(x0, r->bounds.left),
+            std::min<int64_t>(x1, r->bounds.right));
+}
+
+void SettleFillRow(Surface* s, int64_t y)
+{
+    SurfaceRows* r = s->rows;
+    if (!r || !r->waiting || !InFillRows(r, y)) return;
+    const size_t i = static_cast<size_t>(y - r->bounds.top);
+    if (!r->rows[i].written) BuildRow(s, r, i, false);
+}
+
+void NoteChangedRun(SurfaceRows* r, int64_t y, int64_t left, int64_t right)
+{
+    SpanAdd(r->changed[y], left, right);
+    SetBits(&r->changedBits[static_cast<size_t>(y) * r->changedWords], left, right);
+    if (y < r->changedTop) r->changedTop = static_cast<int32_t>(y);
+    if (y >= r->changedBottom) r->changedBottom = static_cast<int32_t>(y + 1);
+}
+
+void RecordWindowSurface(Surface* s)
+{
+    if (!s->bits || s->width <= 0 || s->height <= 0 || RowsOf(s)) return;
+    NewRows(s, true);
 }
 
 void FlushSurface(Surface* s)
 {
-    DeferredFill* f = s->deferred;
-    if (!f) return;
-    for (int64_t y = f->bounds.top; y < f->bounds.bottom; ++y)
-        if (!f->rowWritten[y - f->bounds.top]) WriteRow(s, f, y, true);
+    SurfaceRows* r = RowsOf(s);
+    if (!r) return;
+    if (r->waiting) {
+        for (size_t i = 0; i < r->rows.size(); ++i) {
+            FillRow& f = r->rows[i];
+            // A row drawn as the last time holds its pixels already.
+            const bool same = !r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore;
+            if (!f.written && !same) BuildRow(s, r, i, true);
+            f = FillRow{0, 0, -1, {0, 0}, f.digest, f.count, f.drawn, false};
+        }
+        r->log.clear();
 #ifdef BUSOLKA_STREAMING_STORES
-    _mm_sfence();  // streamed stores are seen before anything after them
+        _mm_sfence();  // streamed stores are seen before anything after them
 #endif
-    Drop(s);
+        r->waiting = false;
+        auto& waiting = Waiting();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), s), waiting.end());
+    }
+    if (!r->window) Drop(s);
 }
 
 void ReleaseSurface(Surface* s)
 {
-    if (s->deferred) Drop(s);
+    if (s->rows) Drop(s);
 }
 
 void SettleAllFills()
 {
     while (!Waiting().empty()) FlushSurface(Waiting().back());
+}
+
+void MarkDirty(Surface* s, const RECT& box)
+{
+    s->dirty = RectUnion(s->dirty, box);
+    if (SurfaceRows* r = RowsOf(s))
+        if (r->window) NoteChangedBox(r, box);
+}
+
+bool TakeChanges(Surface* s, std::vector<RECT>& rows)
+{
+    rows.clear();
+    SurfaceRows* r = RowsOf(s);
+    if (!r || !r->window) return false;
+    for (int32_t y = r->changedTop; y < r->changedBottom; ++y) {
+        RowSpan& c = r->changed[y];
+        if (c.left >= c.right) continue;
+        BitWord* words = &r->changedBits[static_cast<size_t>(y) * r->changedWords];
+        // Runs of changed pixels; those a few pixels apart go together.
+        const int64_t near = 16;
+        RECT* open = nullptr;
+        for (int64_t x = c.left; x < c.right;) {
+            const int64_t from = NextBit(words, x, c.right, true);
+            if (from >= c.right) break;
+            const int64_t to = NextBit(words, from, c.right, false);
+            if (open && from - open->right <= near) {
+                open->right = static_cast<LONG>(to);
+            } else {
+                rows.push_back(RECT{static_cast<LONG>(from), y, static_cast<LONG>(to), y + 1});
+                open = &rows.back();
+            }
+            x = to;
+        }
+        ClearBits(words, c);
+        c = RowSpan{0, 0};
+    }
+    r->changedTop = r->height;
+    r->changedBottom = 0;
+    return true;
 }

@@ -1,53 +1,172 @@
 // A large brush fill (a clear of the whole surface before drawing over it) is
-// recorded rather than written, and each row is written when a span is first
-// drawn over it there, or when the surface is read, flushed or let go. The
-// rows are then in the cache when the drawing over them comes, and the pixels
-// are the same as if the fill had been written at once. Single pixels drawn
-// over a waiting row (a steep line crosses many rows before any span reaches
-// them) are kept and put back after the row's fill, a few to a row.
+// recorded rather than written, and so is what is drawn over its rows while
+// it waits: spans of one colour, in the order drawn, in one log. When the
+// surface is flushed each row is built once, from the fill and its spans, in
+// a buffer that stays in the cache, and written where it differs; a blend or
+// a read of a row builds it then. The pixels are the same as if the fill had
+// been written first.
+//
+// Each row also keeps a digest of its spans. At the next identical fill a row
+// whose spans come out the same holds the right pixels already, and is not
+// touched at all. A window surface also records which pixels changed since
+// its owner took the changes, so that the present looks only at them.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/painter.h"
 
-struct KeptPixel {
-    int32_t x;
-    uint32_t pixel;
+// [left, right) of one row; empty when left >= right.
+struct RowSpan {
+    int32_t left;
+    int32_t right;
 };
 
-const int KeptPixelsPerRow = 4;
+inline void SpanAdd(RowSpan& s, int64_t left, int64_t right)
+{
+    if (s.left >= s.right) {
+        s.left = static_cast<int32_t>(left);
+        s.right = static_cast<int32_t>(right);
+        return;
+    }
+    if (left < s.left) s.left = static_cast<int32_t>(left);
+    if (right > s.right) s.right = static_cast<int32_t>(right);
+}
 
-struct DeferredFill {
-    std::vector<RECT> rects;  // disjoint, inside the surface
+// One span of one colour drawn over a row of the fill, and the one before
+// it on the same row (-1 for none).
+struct DrawnSpan {
+    int32_t left;
+    int32_t right;
+    uint32_t pixel;
+    int32_t previous;
+};
+
+// A row of the fill: what was drawn over it since the fill came, and what
+// had been when the last one was written.
+struct FillRow {
+    uint64_t digest;
+    uint32_t count;
+    int32_t lastSpan;  // in the log, -1 for none
+    RowSpan drawn;     // all that was drawn over it
+    uint64_t digestBefore;
+    uint32_t countBefore;
+    RowSpan drawnBefore;
+    bool written;  // its pixels are the fill and its spans
+};
+
+// Rows of one bit a pixel.
+using BitWord = uint32_t;
+const int64_t WordBits = 32;
+
+struct SurfaceRows {
+    // The surface as it was recorded: other bits or another size mean other pixels.
+    uint32_t* bits;
+    int width, height, stride;
+    bool window;  // changes are kept for the present, and fills remembered
+
+    // Window surfaces: per row, the pixels painting changed since
+    // TakeChanges, one bit each, and the span that holds them.
+    std::vector<BitWord> changedBits;
+    std::vector<RowSpan> changed;
+    int changedWords;
+    int32_t changedTop, changedBottom;
+
+    // The last large fill: one rectangle `bounds` of `pixel`. Its rows hold
+    // the fill and what their digestBefore stands for, if `known`.
     RECT bounds;
     uint32_t pixel;
-    std::vector<uint8_t> rowWritten;  // by row from bounds.top
-    std::vector<uint8_t> keptCount;   // pixels drawn over a waiting row
-    std::vector<KeptPixel> kept;      // KeptPixelsPerRow a row
+    bool known;
+    bool waiting;
+    bool unknownBefore;  // the pixels under the waiting fill are not known
+    std::vector<FillRow> rows;     // from bounds.top
+    std::vector<DrawnSpan> log;    // drawn over the waiting fill
+    std::vector<uint32_t> scratch;  // one row being built
+    std::vector<int32_t> chain;     // the spans of one row, while it is built
 };
 
-// Fills smaller than this many pixels (16 MB) are written at once: on a
-// surface that stays in the caches, waiting only costs.
+// The digest of a row's spans, span by span (a 64-bit mix, as in splitmix64):
+// rows drawn alike come out alike, and rows drawn otherwise all but surely not.
+inline uint64_t Digest(uint64_t digest, int64_t left, int64_t right, uint32_t pixel)
+{
+    uint64_t z = digest ^ (static_cast<uint64_t>(static_cast<uint32_t>(left)) << 32 | static_cast<uint32_t>(right));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z ^= pixel;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+// Spans logged over a waiting fill, at most (16 MB): past this every row is
+// written, and what follows is written as it comes.
+const size_t LoggedSpansKept = size_t{1} << 20;
+
+// Fills smaller than this many pixels (16 MB) are written at once on a bitmap:
+// on a surface that stays in the caches, waiting only costs.
 const int64_t DeferredFillMinimum = int64_t{4} << 20;
 
+// Whether a brush fill of `area` pixels in `rects` waits on `surface`.
+bool FillWaits(const Surface* surface, const std::vector<RECT>& rects, int64_t area);
 void DeferFill(Surface* surface, const std::vector<RECT>& rects, uint32_t pixel);
 // FlushSurface (gdi/surface.h) writes what of a surface's fill still waits,
 // ReleaseSurface drops it; GdiFlush writes every surface's.
 void SettleAllFills();
+// A window DC was opened over the surface: start recording its rows.
+void RecordWindowSurface(Surface* surface);
 
-void SettleFillRow(Surface* surface, int64_t y, int64_t x0, int64_t x1);
-bool KeepPixelOverFill(Surface* surface, int64_t y, int64_t x, uint32_t pixel);
+void NoteChangedRun(SurfaceRows* r, int64_t y, int64_t left, int64_t right);
 
-// Before drawing over [x0, x1) of row y.
-inline void SettleFillBefore(Surface* surface, int64_t y, int64_t x0, int64_t x1)
+// Draws [x0, x1) of row y, already clipped, on a recorded surface.
+void DrawRecordedSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel);
+
+// Draws [x0, x1) of row y in one colour, already clipped.
+inline void DrawSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
 {
-    if (surface->deferred) SettleFillRow(surface, y, x0, x1);
+    if (surface->rows)
+        DrawRecordedSpan(surface, y, x0, x1, pixel);
+    else
+        FillPixels(surface->bits + static_cast<int64_t>(surface->stride) * y + x0, static_cast<size_t>(x1 - x0), pixel);
 }
 
-// Draws one pixel: kept for later over a waiting row, else written now.
+// Draws one pixel. Lines draw most of theirs over a waiting fill's rows: those
+// are logged here, next to the last one where they continue it.
 inline void PutPixel(Surface* surface, int64_t y, int64_t x, uint32_t pixel)
 {
-    if (surface->deferred && KeepPixelOverFill(surface, y, x, pixel)) return;
-    surface->bits[static_cast<int64_t>(surface->stride) * y + x] = pixel;
+    SurfaceRows* r = surface->rows;
+    if (!r) {
+        surface->bits[static_cast<int64_t>(surface->stride) * y + x] = pixel;
+        return;
+    }
+    const RECT& b = r->bounds;
+    if (r->waiting && y >= b.top && y < b.bottom && x >= b.left && x < b.right && r->log.size() < LoggedSpansKept) {
+        FillRow& f = r->rows[static_cast<size_t>(y - b.top)];
+        if (f.written && !r->window) {
+            surface->bits[static_cast<int64_t>(surface->stride) * y + x] = pixel;
+            return;
+        }
+        if (!f.written) {
+            // Only a window's rows are compared with the last time's.
+            if (r->window) {
+                f.digest = Digest(f.digest, x, x + 1, pixel);
+                ++f.count;
+                SpanAdd(f.drawn, x, x + 1);
+            }
+            DrawnSpan* last = f.lastSpan >= 0 && static_cast<size_t>(f.lastSpan) + 1 == r->log.size() ? &r->log.back()
+                                                                                                     : nullptr;
+            if (last && last->right == x && last->pixel == pixel) {
+                ++last->right;
+                return;
+            }
+            r->log.push_back(DrawnSpan{static_cast<int32_t>(x), static_cast<int32_t>(x + 1), pixel, f.lastSpan});
+            f.lastSpan = static_cast<int32_t>(r->log.size() - 1);
+            return;
+        }
+    }
+    DrawRecordedSpan(surface, y, x, x + 1, pixel);
 }
+
+// Before blending over [x0, x1) of row y, which reads what is there: the row
+// is written, and will not match next time.
+void BeginBlendRow(Surface* surface, int64_t y, int64_t x0, int64_t x1);
+// Before reading a pixel of row y.
+void SettleFillRow(Surface* surface, int64_t y);

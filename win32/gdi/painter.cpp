@@ -19,9 +19,10 @@ Painter BeginPainting(DeviceContext* dc, COLORREF colour)
     return p;
 }
 
+// Only the box: a window surface's changes were recorded pixel by pixel.
 void EndPainting(Painter& painter)
 {
-    if (!RectIsEmpty(painter.box)) MarkDirty(painter.surface, painter.box);
+    if (!RectIsEmpty(painter.box)) painter.surface->dirty = RectUnion(painter.surface->dirty, painter.box);
 }
 
 void NotePainted(Painter& painter, const RECT& run)
@@ -47,9 +48,7 @@ void FillPixels(uint32_t* dst, size_t count, uint32_t pixel)
 // Writes [left, right) of row y, already clipped, over any fill waiting there.
 static void WriteSpan(Painter& painter, int64_t y, int64_t left, int64_t right)
 {
-    Surface* s = painter.surface;
-    SettleFillBefore(s, y, left, right);
-    FillPixels(s->bits + static_cast<int64_t>(s->stride) * y + left, static_cast<size_t>(right - left), painter.pixel);
+    DrawSpan(painter.surface, y, left, right, painter.pixel);
 }
 
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
@@ -79,7 +78,7 @@ void PaintRect(Painter& painter, int64_t left, int64_t top, int64_t right, int64
         parts.push_back(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
         area += (r - l) * (b - t);
     }
-    if (area >= DeferredFillMinimum) {
+    if (FillWaits(painter.surface, parts, area)) {
         DeferFill(painter.surface, parts, painter.pixel);
     } else {
         for (const RECT& part : parts)
@@ -108,11 +107,20 @@ void PaintCoverage(Painter& painter, int64_t x, int64_t y, const uint8_t* mask, 
         if (l >= r || t >= b) continue;
         for (int64_t row = t; row < b; ++row) {
             // The blend reads what is there, so a fill waiting on the row comes first.
-            SettleFillBefore(s, row, l, r);
+            BeginBlendRow(s, row, l, r);
+            SurfaceRows* rows = s->rows;
             uint32_t* pixels = s->bits + static_cast<int64_t>(s->stride) * row + l;
             const uint8_t* alpha = mask + (row - y) * width + (l - x);
-            for (int64_t i = 0; i < r - l; ++i)
-                if (alpha[i]) pixels[i] = Blend(pixels[i], painter.pixel, alpha[i]);
+            int64_t first = r - l, last = -1;
+            for (int64_t i = 0; i < r - l; ++i) {
+                if (!alpha[i]) continue;
+                const uint32_t blended = Blend(pixels[i], painter.pixel, alpha[i]);
+                if (blended == pixels[i]) continue;
+                pixels[i] = blended;
+                first = std::min(first, i);
+                last = i;
+            }
+            if (rows && rows->window && last >= 0) NoteChangedRun(rows, row, l + first, l + last + 1);
         }
         NotePainted(painter, RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
     }

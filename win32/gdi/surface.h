@@ -5,21 +5,22 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "gdi/region.h"
 
-struct DeferredFill;
+struct SurfaceRows;
 
 // 32-bit pixels, 0x00RRGGBB, rows top-down. `dirty` collects the bounding box
 // of everything painted since the owner last took it. GDI may still hold back
-// part of what it painted (`deferred`): read the pixels after FlushSurface.
+// part of what it painted (`rows`): read the pixels after FlushSurface.
 struct Surface {
     uint32_t* bits;
     int width;
     int height;
     int stride;  // in pixels
     RECT dirty;
-    DeferredFill* deferred = nullptr;
+    SurfaceRows* rows = nullptr;
 };
 
 // Makes the surface's pixels readable: before presenting, resizing or
@@ -29,6 +30,10 @@ void FlushSurface(Surface* surface);
 void ReleaseSurface(Surface* surface);
 // Adds a box to what the surface's owner must present again.
 void MarkDirty(Surface* surface, const RECT& box);
+// What changed on a window surface since the last call, one rectangle a row,
+// top down: the pixels painting changed and the boxes given to MarkDirty.
+// False when GDI does not follow the surface: then all of `dirty` may have.
+bool TakeChanges(Surface* surface, std::vector<RECT>& rows);
 
 // A DC over `surface` whose logical origin is at `origin` and whose drawing
 // is limited to `visible` (surface coordinates).

@@ -13,6 +13,7 @@ void SyncFramebuffer(Window* w)
     RECT c = ClientRectOf(w);
     if (w->framebuffer.pixels && w->surface.width == c.right && w->surface.height == c.bottom) return;
     FlushSurface(&w->surface);
+    ReleaseSurface(&w->surface);  // what GDI knew of the old pixels
     // Keep what the old pixels showed where the new area overlaps them.
     std::vector<uint32_t> kept;
     int keptWidth = std::min<int>(w->surface.width, c.right), keptHeight = std::min<int>(w->surface.height, c.bottom);
@@ -45,10 +46,11 @@ void SyncFramebuffer(Window* w)
     MarkDirty(&w->surface, RECT{0, 0, c.right, c.bottom});
 }
 
-// The rows of `dirty` that differ from what was presented, as rectangles of
-// consecutive changed rows; the presented copy takes the new pixels. Rows are
-// compared with memcmp, in blocks, since most of a redraw repeats itself.
-static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty, bool& whole)
+// The parts of `candidates` (one row each) that differ from what was
+// presented, as rectangles of consecutive changed rows; the presented copy
+// takes the new pixels. Rows are compared with memcmp, in blocks, since most
+// of a redraw repeats itself.
+static std::vector<RECT> ChangedRects(Window* w, const std::vector<RECT>& candidates, bool& whole)
 {
     Surface& s = w->surface;
     std::vector<uint32_t>& shown = w->presented;
@@ -66,25 +68,36 @@ static std::vector<RECT> ChangedRects(Window* w, const RECT& dirty, bool& whole)
         return rects;
     }
     const LONG block = 64;  // pixels
-    for (LONG y = dirty.top; y < dirty.bottom; ++y) {
+    // One span a row, the hull of its changed parts, so that rows merge into few rectangles.
+    RECT row = {0, 0, 0, 0};
+    auto addRow = [&rects](const RECT& span) {
+        RECT* last = rects.empty() ? nullptr : &rects.back();
+        if (last && last->bottom == span.top) {
+            *last = RectUnion(*last, span);
+        } else {
+            rects.push_back(span);
+        }
+    };
+    for (const RECT& c : candidates) {
+        const LONG y = c.top;
         const uint32_t* now = s.bits + static_cast<int64_t>(y) * s.stride;
         uint32_t* before = &shown[static_cast<size_t>(y) * s.width];
-        const size_t width = static_cast<size_t>(dirty.right - dirty.left);
-        if (std::memcmp(now + dirty.left, before + dirty.left, width * sizeof(uint32_t)) == 0) continue;
-        LONG left = dirty.left, right = dirty.right;
+        const size_t width = static_cast<size_t>(c.right - c.left);
+        if (std::memcmp(now + c.left, before + c.left, width * sizeof(uint32_t)) == 0) continue;
+        LONG left = c.left, right = c.right;
         while (left + block <= right && std::memcmp(now + left, before + left, block * sizeof(uint32_t)) == 0) left += block;
         while (right - block >= left && std::memcmp(now + right - block, before + right - block, block * sizeof(uint32_t)) == 0)
             right -= block;
         while (now[left] == before[left]) ++left;
         while (now[right - 1] == before[right - 1]) --right;
         std::memcpy(before + left, now + left, sizeof(uint32_t) * (right - left));
-        RECT* last = rects.empty() ? nullptr : &rects.back();
-        if (last && last->bottom == y) {
-            *last = RectUnion(*last, RECT{left, y, right, y + 1});
-        } else {
-            rects.push_back(RECT{left, y, right, y + 1});
+        if (!RectIsEmpty(row) && row.top != y) {
+            addRow(row);
+            row = RECT{0, 0, 0, 0};
         }
+        row = RectUnion(row, RECT{left, y, right, y + 1});
     }
+    if (!RectIsEmpty(row)) addRow(row);
     return rects;
 }
 
@@ -101,11 +114,22 @@ void PresentAllWindows()
     for (Window* w : TopLevelWindows()) {
         FlushSurface(&w->surface);
         if (!w->backendWindow || !w->framebuffer.pixels || RectIsEmpty(w->surface.dirty)) continue;
-        RECT dirty = RectIntersection(w->surface.dirty, RECT{0, 0, w->surface.width, w->surface.height});
+        const RECT area = RECT{0, 0, w->surface.width, w->surface.height};
+        RECT dirty = RectIntersection(w->surface.dirty, area);
         w->surface.dirty = RECT{0, 0, 0, 0};
+        // What GDI saw change, else every row of the dirty box.
+        std::vector<RECT> candidates;
+        bool followed = TakeChanges(&w->surface, candidates);
         if (!IsVisibleOnScreen(w) || RectIsEmpty(dirty)) continue;
+        if (followed) {
+            for (RECT& c : candidates) c = RectIntersection(c, area);
+            candidates.erase(std::remove_if(candidates.begin(), candidates.end(), RectIsEmpty), candidates.end());
+        } else {
+            for (LONG y = dirty.top; y < dirty.bottom; ++y)
+                candidates.push_back(RECT{dirty.left, y, dirty.right, y + 1});
+        }
         bool whole = false;
-        std::vector<RECT> changed = ChangedRects(w, dirty, whole);
+        std::vector<RECT> changed = ChangedRects(w, candidates, whole);
         RECT again = w->presentAgain;
         w->presentAgain = RECT{0, 0, 0, 0};
         if (!RectIsEmpty(again) && !whole) changed.push_back(again);

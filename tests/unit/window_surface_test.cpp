@@ -1,0 +1,210 @@
+// A window surface remembers what its last clear left and what was drawn over
+// it, so that the next clear writes only where something differs, and tells
+// its owner only what changed. Whatever a sequence of paints does, each
+// paint must leave the pixels a bitmap gets from the same paints, and every
+// pixel that changed must be among the changes taken.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dib_section.h"
+#include "gdi/surface.h"
+#include "theme/ui_text.h"
+
+namespace {
+
+// Small: a bitmap this size never waits, so it is drawn without the record.
+const int Width = 240, Height = 180;
+const uint32_t Untouched = 0x123456;
+
+using Paint = std::function<void(HDC)>;
+
+void Line(HDC dc, int x0, int y0, int x1, int y1)
+{
+    MoveToEx(dc, x0, y0, NULL);
+    LineTo(dc, x1, y1);
+}
+
+// The program's clear: a black brush, a white outline, the top rows left out.
+Paint Clear(int pen = WHITE_PEN, int brush = BLACK_BRUSH, int top = 20)
+{
+    return [=](HDC dc) {
+        SelectObject(dc, GetStockObject(pen));
+        SelectObject(dc, GetStockObject(brush));
+        Rectangle(dc, 0, top, Width, Height);
+    };
+}
+
+Paint Bead(int x, int y, COLORREF colour)
+{
+    return [=](HDC dc) {
+        HPEN pen = CreatePen(PS_SOLID, 1, colour);
+        HBRUSH brush = CreateSolidBrush(colour);
+        SelectObject(dc, pen);
+        SelectObject(dc, brush);
+        const POINT body[] = {{x, y},          {x + 8, y - 10},  {x + 24, y - 10},
+                              {x + 32, y},     {x + 24, y + 10}, {x + 8, y + 10}};
+        Polygon(dc, body, 6);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        Line(dc, x + 16, y - 10, x + 16, y + 10);
+        SelectObject(dc, GetStockObject(WHITE_PEN));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(pen);
+        DeleteObject(brush);
+    };
+}
+
+Paint Then(std::vector<Paint> parts)
+{
+    return [=](HDC dc) {
+        for (const Paint& p : parts) p(dc);
+    };
+}
+
+struct Window {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(Width * Height, Untouched);
+    Surface surface{pixels.data(), Width, Height, Width, RECT{0, 0, 0, 0}};
+    std::vector<uint32_t> presented = pixels;
+
+    ~Window() { ReleaseSurface(&surface); }
+
+    void Draw(const Paint& paint)
+    {
+        Region visible;
+        RegionSetRect(visible, RECT{0, 0, Width, Height});
+        HDC dc = CreateWindowDc(&surface, POINT{0, 0}, visible);
+        paint(dc);
+        DestroyWindowDc(dc);
+        FlushSurface(&surface);
+    }
+
+    // Presents what the surface says changed; what it left out must not have.
+    void Present()
+    {
+        std::vector<RECT> rows;
+        ASSERT_TRUE(TakeChanges(&surface, rows));
+        surface.dirty = RECT{0, 0, 0, 0};
+        for (const RECT& r : rows)
+            for (int x = r.left; x < r.right; ++x) presented[r.top * Width + x] = pixels[r.top * Width + x];
+    }
+};
+
+// The reference: each paint in a DC of its own, as the window's.
+struct Bitmap {
+    uint32_t* bits = nullptr;
+    HBITMAP bitmap = CreateTopDownDib(NULL, Width, Height, &bits);
+
+    Bitmap()
+    {
+        for (int i = 0; i < Width * Height; ++i) bits[i] = Untouched;
+    }
+    ~Bitmap() { DeleteObject(bitmap); }
+    void Draw(const Paint& paint)
+    {
+        HDC dc = CreateCompatibleDC(NULL);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        paint(dc);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+};
+
+int Differing(const uint32_t* a, const uint32_t* b)
+{
+    int n = 0;
+    for (int i = 0; i < Width * Height; ++i) n += a[i] != b[i];
+    return n;
+}
+
+TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
+{
+    const Paint beadsAt20 = Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(60, 60, RGB(250, 250, 0))});
+    const Paint beadsAt100 = Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(100, 60, RGB(250, 250, 0))});
+    const struct {
+        const char* what;
+        std::vector<Paint> paints;
+    } cases[] = {
+        {"the same paint again", {beadsAt20, beadsAt20, beadsAt20}},
+        {"a bead moved and back", {beadsAt20, beadsAt100, beadsAt20}},
+        {"the clear alone after beads", {beadsAt20, Clear(), beadsAt20}},
+        {"a bead gone from the far end of its row",
+         {Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(190, 60, RGB(0, 0, 250))}),
+          Then({Clear(), Bead(20, 60, RGB(0, 200, 0))}), Then({Clear(), Bead(190, 60, RGB(0, 0, 250))})}},
+        {"a clear of another colour", {beadsAt20, Then({Clear(WHITE_PEN, GRAY_BRUSH), Bead(20, 60, RGB(0, 200, 0))}),
+                                       beadsAt20}},
+        {"another outline", {beadsAt20, Then({Clear(BLACK_PEN), Bead(20, 60, RGB(0, 200, 0))}), beadsAt20}},
+        {"a clear of other rows", {beadsAt20, Then({Clear(WHITE_PEN, BLACK_BRUSH, 40), Bead(60, 90, RGB(9, 9, 9))}),
+                                   beadsAt20}},
+        {"the same spans in another order",
+         {beadsAt20, Then({Clear(), Bead(60, 60, RGB(250, 250, 0)), Bead(20, 60, RGB(0, 200, 0))}), beadsAt20}},
+        {"beads drawn over each other, the other way round",
+         {Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(30, 60, RGB(250, 0, 0))}),
+          Then({Clear(), Bead(30, 60, RGB(250, 0, 0)), Bead(20, 60, RGB(0, 200, 0))})}},
+        {"drawing with no clear between two clears",
+         {beadsAt20, Bead(140, 120, RGB(0, 0, 255)), beadsAt20, beadsAt20}},
+        {"text blended over the clear, then not",
+         {Then({beadsAt20, [](HDC dc) { DrawUiTextInDc(dc, 30, 100, "Счёты 123", RGB(255, 255, 0)); }}), beadsAt20,
+          beadsAt20}},
+        {"text blended after the clear was written",
+         {beadsAt20, [](HDC dc) { DrawUiTextInDc(dc, 30, 100, "Счёты 123", RGB(255, 255, 0)); }, beadsAt20}},
+        {"a pixel read while the clear waits",
+         {beadsAt20, Then({Clear(), [](HDC dc) { EXPECT_EQ(GetPixel(dc, 40, 60), RGB(0, 0, 0)); },
+                           Bead(20, 60, RGB(0, 200, 0)), Bead(60, 60, RGB(250, 250, 0))}),
+          beadsAt20}},
+        {"a small fill over the waiting clear",
+         {beadsAt20, Then({Clear(), [](HDC dc) {
+                               RECT r = {10, 50, 90, 70};
+                               FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+                           },
+                           Bead(20, 60, RGB(0, 200, 0))}),
+          beadsAt20}},
+        {"lines past the clear's sides", {Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }}), beadsAt20,
+                                          Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }})}},
+    };
+    for (const auto& c : cases) {
+        Window window;
+        Bitmap bitmap;
+        for (size_t k = 0; k < c.paints.size(); ++k) {
+            window.Draw(c.paints[k]);
+            bitmap.Draw(c.paints[k]);
+            EXPECT_EQ(Differing(window.pixels.data(), bitmap.bits), 0) << c.what << ", paint " << k + 1;
+            window.Present();
+            EXPECT_EQ(Differing(window.presented.data(), window.pixels.data()), 0)
+                << c.what << ", paint " << k + 1 << ": changes left out";
+        }
+    }
+}
+
+// The same paint again changes nothing, and the clear reports nothing.
+TEST(WindowSurface, ARepeatedPaintReportsNoChanges)
+{
+    const Paint paint = Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(60, 60, RGB(250, 250, 0))});
+    Window window;
+    window.Draw(paint);
+    window.Present();
+    window.Draw(paint);
+    std::vector<RECT> rows;
+    ASSERT_TRUE(TakeChanges(&window.surface, rows));
+    EXPECT_TRUE(rows.empty()) << rows.size() << " rows";
+}
+
+// The owner replaced the pixels (a new framebuffer) and let GDI's record go.
+TEST(WindowSurface, PixelsReplacedByTheOwner)
+{
+    const Paint paint = Then({Clear(), Bead(20, 60, RGB(0, 200, 0))});
+    Window window;
+    Bitmap bitmap;
+    window.Draw(paint);
+    ReleaseSurface(&window.surface);
+    std::fill(window.pixels.begin(), window.pixels.end(), 0xFFFFFFu);
+    for (int i = 0; i < Width * Height; ++i) bitmap.bits[i] = 0xFFFFFFu;
+    window.Draw(paint);
+    bitmap.Draw(paint);
+    EXPECT_EQ(Differing(window.pixels.data(), bitmap.bits), 0);
+}
+
+}  // namespace
