@@ -14,6 +14,7 @@
 #include "dib_section.h"
 #include "gdi/surface.h"
 #include "theme/ui_text.h"
+#include "theme/window_frame.h"
 
 namespace {
 
@@ -208,3 +209,17 @@ TEST(WindowSurface, PixelsReplacedByTheOwner)
 }
 
 }  // namespace
+
+// Backends draw frames over screen images of their own, often locals that
+// then go: GDI must hold nothing of them afterwards (it had leaked the record
+// of every frame drawn).
+TEST(WindowSurface, FramesDrawnOverAScreenImageLeaveNothingHeld)
+{
+    std::vector<uint32_t> pixels(Width * Height, 0);
+    Surface screen = {pixels.data(), Width, Height, Width, {0, 0, 0, 0}};
+    DrawWindowFrame(&screen, RECT{10, 10, 200, 150}, 4, 23, "Бусолька", true);
+    EXPECT_EQ(screen.rows, nullptr);
+    DrawCloseBox(&screen, CloseBoxRect(RECT{10, 10, 200, 150}, 4, 23));
+    EXPECT_EQ(screen.rows, nullptr);
+    EXPECT_NE(pixels[Width * 10 + 10], 0u);  // something was drawn
+}

@@ -38,6 +38,14 @@ HDC ScreenDc(Surface* screen, const RECT& limit)
     return CreateWindowDc(screen, POINT{0, 0}, area);
 }
 
+// The screen image is the backend's, often a local: GDI must keep nothing of
+// it once the drawing is done.
+void EndScreenDc(Surface* screen, HDC dc)
+{
+    DestroyWindowDc(dc);
+    ReleaseSurface(screen);
+}
+
 }  // namespace
 
 // Through DCs over the screen image, as a window's own drawing goes.
@@ -59,7 +67,7 @@ void DrawWindowFrame(Surface* screen, const RECT& r, int frame, int caption, con
                        RGB(255, 255, 255));
         DestroyWindowDc(titleDc);
     }
-    DestroyWindowDc(dc);
+    EndScreenDc(screen, dc);
 }
 
 RECT CloseBoxRect(const RECT& outer, int frame, int caption)
@@ -84,5 +92,5 @@ void DrawCloseBox(Surface* screen, const RECT& b)
         FillWithColour(dc, RECT{x0 + i, y0 + i, x0 + i + 2, y0 + i + 1}, COLOR_BTNTEXT);
         FillWithColour(dc, RECT{x0 + size - 1 - i, y0 + i, x0 + size + 1 - i, y0 + i + 1}, COLOR_BTNTEXT);
     }
-    DestroyWindowDc(dc);
+    EndScreenDc(screen, dc);
 }
