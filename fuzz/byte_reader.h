@@ -1,5 +1,5 @@
 // The fuzz input read as a target's fields: bytes, then 16-bit values
-// big-endian, zeros past its end.
+// and 32-bit ones big-endian, zeros past its end.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,5 +13,11 @@ struct ByteReader {
     {
         unsigned high = Byte();
         return static_cast<uint16_t>(high << 8 | Byte());
+    }
+    int16_t S16() { return static_cast<int16_t>(U16()); }
+    uint32_t U32()
+    {
+        uint32_t high = U16();
+        return high << 16 | U16();
     }
 };

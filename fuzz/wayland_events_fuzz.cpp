@@ -25,6 +25,7 @@
 #include <string>
 
 #include "byte_reader.h"
+#include "event_target.h"
 #include "reported_input.h"
 #include "stand_in_compositor.h"
 #include "user/surface.h"
@@ -335,15 +336,9 @@ void Event(ByteReader& in)
 
 namespace {
 
-LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return m == WM_CLOSE ? 0 : DefWindowProcA(w, m, wp, lp); }
-
 void Pump()
 {
-    MSG m;
-    for (int n = 0; n < 5000 && PeekMessageA(&m, NULL, 0, 0, PM_REMOVE); ++n) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
+    PumpMessages();
     // As GetMessageA does once nothing is left to do.
     PresentAllWindows();
 }
@@ -361,11 +356,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!StandInConnect()) ReportFault("the backend did not connect (is xkb-data installed?)");
     // Keymaps that do not compile are played on purpose.
     xkb_context_set_log_level(wl.xkb, XKB_LOG_LEVEL_CRITICAL);
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = Proc;
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    cls.lpszClassName = "WaylandEventsFuzz";
-    RegisterClassA(&cls);
+    RegisterTargetClass("WaylandEventsFuzz");
     return 0;
 }
 

@@ -16,10 +16,10 @@
 #include <map>
 #include <set>
 
-#include "backend/headless.h"
 #include "backend/web_dom_events.h"
 #include "backend/web_internal.h"
 #include "byte_reader.h"
+#include "event_target.h"
 #include "reported_input.h"
 #include "theme/frame_metrics.h"
 #include "user/window.h"
@@ -31,16 +31,6 @@ const DWORD MainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE, BoxStyle = WS_POPUP | 
 WebWindow mainRecord, boxRecord;
 int pageWidth, pageHeight;  // what the page's next resize reports
 
-LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return m == WM_CLOSE ? 0 : DefWindowProcA(w, m, wp, lp); }
-
-void Pump()
-{
-    MSG m;
-    for (int n = 0; n < 5000 && PeekMessageA(&m, NULL, 0, 0, PM_REMOVE); ++n) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 // A window record as the backend makes one, placed where it would be, and
 // USER told of the place as the backend tells it.
@@ -166,7 +156,7 @@ void Event(ByteReader& in)
         break;
     case 8:  // the program polls
         DeliverEvents();
-        Pump();
+        PumpMessages();
         break;
     }
 }
@@ -184,14 +174,8 @@ void FollowPageSize()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    unsetenv("BUSOLKA_SCRIPT");
-    if (HeadlessBackend.Connect() != ConnectResult::Connected) abort();
-    ActiveBackend = &HeadlessBackend;
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = Proc;
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    cls.lpszClassName = "WebEventsFuzz";
-    RegisterClassA(&cls);
+    StartOnHeadless();
+    RegisterTargetClass("WebEventsFuzz");
     mainRecord.hwnd = CreateWindowExA(0, "WebEventsFuzz", "x", MainStyle, 0, 0, 216, 139, NULL, NULL, NULL, NULL);
     boxRecord.hwnd = CreateWindowExA(0, "WebEventsFuzz", "box", BoxStyle, 40, 30, 150, 90, mainRecord.hwnd, NULL, NULL,
                                      NULL);
@@ -222,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     EnableWindow(mainRecord.hwnd, !box);
     for (WebWindow* ww : web.windows) ww->active = ww == web.windows.back();
-    Pump();
+    PumpMessages();
     while (!in.Empty()) Event(in);
     // The browser lets go: buttons up and touches ended where they were.
     for (unsigned short b : std::set<unsigned short>(buttons)) {
@@ -237,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Touch(EMSCRIPTEN_EVENT_TOUCHEND, end);
     }
     DeliverEvents();
-    Pump();
+    PumpMessages();
     CheckButtonsUp();
     if (box) ShowWindow(boxRecord.hwnd, SW_HIDE);
     web.windows.clear();

@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "backend/headless.h"
+#include "byte_reader.h"
+#include "event_target.h"
 #include "backend/x11_internal.h"
 #include "user/user_query.h"
 
@@ -24,28 +25,8 @@ const XWindow Root = 1, ProgramWindow = 2, Stranger = 3;
 X11Window record;
 HWND window;
 
-// A close request is answered No, so the window stays for the next input.
-LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return m == WM_CLOSE ? 0 : DefWindowProcA(w, m, wp, lp); }
-
-struct Reader {
-    const uint8_t* data;
-    size_t size, pos;
-    bool Empty() const { return pos >= size; }
-    uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-    int16_t S16()
-    {
-        unsigned high = Byte();
-        return static_cast<int16_t>(high << 8 | Byte());
-    }
-    uint32_t U32()
-    {
-        uint32_t high = static_cast<uint16_t>(S16());
-        return high << 16 | static_cast<uint16_t>(S16());
-    }
-};
-
 // One event: its kind, the window it names, then the fields it has.
-XEvent Event(Reader& in)
+XEvent Event(ByteReader& in)
 {
     static const int kinds[] = {Expose, ConfigureNotify, ReparentNotify, UnmapNotify, ClientMessage,
                                 ButtonPress, ButtonRelease, MotionNotify};
@@ -100,14 +81,8 @@ XEvent Event(Reader& in)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    unsetenv("BUSOLKA_SCRIPT");
-    if (HeadlessBackend.Connect() != ConnectResult::Connected) abort();
-    ActiveBackend = &HeadlessBackend;
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = Proc;
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    cls.lpszClassName = "X11EventsFuzz";
-    RegisterClassA(&cls);
+    StartOnHeadless();
+    RegisterTargetClass("X11EventsFuzz");
     window = CreateWindowExA(0, "X11EventsFuzz", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 216, 139, NULL, NULL,
                              NULL, NULL);
     if (!window) abort();
@@ -125,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     record.parent = Root;
     record.exposed.clear();
-    Reader in{data, size, 0};
+    ByteReader in{data, size, 0};
     while (!in.Empty()) {
         XEvent e = Event(in);
         X11DispatchEvent(e);
