@@ -18,7 +18,8 @@
 # Prints one line of figures. Growth of resident memory beyond
 # BUSOLKA_SOAK_SLACK_KB (default 512), or of any count, fails.
 # BUSOLKA_BUILD names the build folder (default build), BUSOLKA_SOAK_DIR
-# the folder of logs (default build-soak, or build-soak-x11).
+# the folder of logs (default build-soak, or build-soak-x11);
+# BUSOLKA_SOAK_PROGRAM another program (the tests' stand-in).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 backend=${BUSOLKA_SOAK_BACKEND:-headless}
@@ -32,7 +33,7 @@ slack=${BUSOLKA_SOAK_SLACK_KB:-512}
 suffix=
 [[ $backend == headless ]] || suffix=-$backend
 work=${BUSOLKA_SOAK_DIR:-build-soak$suffix}
-program=$(cd "$build" && pwd)/busolka
+program=${BUSOLKA_SOAK_PROGRAM:-$(cd "$build" && pwd)/busolka}
 rm -rf "$work" && mkdir -p "$work"
 work=$(cd "$work" && pwd)
 warmup=$((seconds / 10 > 5 ? seconds / 10 : 5))
@@ -112,7 +113,8 @@ take_hold() {
     rm -f "$hold"
 }
 
-start=$(date +%s)
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+start=$(now_ms)
 first= last= alive=yes holds=0
 while :; do
     if ! take_hold; then
@@ -120,15 +122,15 @@ while :; do
         break
     fi
     holds=$((holds + 1))
-    elapsed=$(($(date +%s) - start))
+    elapsed=$(($(now_ms) - start))
     if [[ -z $first ]]; then
-        [[ $elapsed -ge $warmup ]] && first=$taken
-    elif [[ $elapsed -ge $seconds ]]; then
+        [[ $elapsed -ge $((warmup * 1000)) ]] && first=$taken
+    elif [[ $elapsed -ge $((seconds * 1000)) ]]; then
         last=$taken
         break
     fi
 done
-took=$(($(date +%s) - start))
+took=$((($(now_ms) - start) / 1000))
 if [[ $backend == headless ]]; then
     played="about $(((holds - 1) * 2000)) rounds"
 else
