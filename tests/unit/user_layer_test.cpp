@@ -471,14 +471,23 @@ TEST_F(UserLayerTest, AProcedureOutlivesItsWindowsDestruction)
 }
 
 // What a soak compares: whatever a window and its drawing took, the layer
-// holds no more once they are gone and the program's loop has run.
+// holds no more once they are gone and the program's loop has run. The
+// first window fills the theme's brush cache, which lives on, as the
+// soak's warm-up allows for.
 TEST_F(UserLayerTest, CountsComeBackOnceAWindowAndItsObjectsAreGone)
 {
+    auto showWindowWithAButton = [this] {
+        HWND w = Create(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, w, NULL, NULL, NULL);
+        DrainMessages();
+        return w;
+    };
+    DestroyWindow(showWindowWithAButton());
+    created.clear();
     DrainMessages();
     const LayerCounts before = CurrentLayerCounts();
-    HWND w = Create(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, w, NULL, NULL, NULL);
-    DrainMessages();
+
+    HWND w = showWindowWithAButton();
     HDC window = GetDC(w);
     HDC memory = CreateCompatibleDC(window);
     BITMAPINFO info = {};
