@@ -194,7 +194,8 @@ void Step(std::mt19937& random)
     int kind = static_cast<int>(random() % 20);
     if (kind < 12 || (kind >= 15 && kind < 18)) ++clicks;
     if (kind < 12) {
-        ClickAt(mainWindow, static_cast<int>(random() % width), BarHeight + static_cast<int>(random() % std::max(1, height - BarHeight)));
+        int x = static_cast<int>(random() % width);
+        ClickAt(mainWindow, x, BarHeight + static_cast<int>(random() % std::max(1, height - BarHeight)));
     } else if (kind < 15) {
         const int* size = Sizes[random() % 5];
         ResizeTo(size[0], size[1]);
@@ -289,7 +290,8 @@ int main(int argc, char** argv)
     display = XOpenDisplay(nullptr);
     if (!display) Stop("cannot open the display");
     int error, major, minor;
-    if (!XDamageQueryExtension(display, &damageEvent, &error) || !XTestQueryExtension(display, &error, &error, &major, &minor))
+    if (!XDamageQueryExtension(display, &damageEvent, &error) ||
+        !XTestQueryExtension(display, &error, &error, &major, &minor))
         Stop("the server has no DAMAGE or no XTEST");
     // Windows come and go while they are looked at (the Exit box).
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
