@@ -21,7 +21,7 @@ test_packages=(
   "${web_packages[@]}"
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
-  xvfb xdotool openbox
+  xvfb xdotool openbox libxtst-dev libxdamage-dev libxres-dev
   sway grim wtype jq weston libweston-10-dev xkb-data
   desktop-file-utils appstream dpkg-dev file lintian nsis
   clang libclang-rt-14-dev valgrind

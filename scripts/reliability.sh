@@ -189,17 +189,30 @@ run_faults() {
 
 # A minute of the soak by default; BUSOLKA_SOAK_SECONDS for a longer one.
 run_soak() {
-    step "the soak, headless, for ${BUSOLKA_SOAK_SECONDS:-60} s"
-    local line
-    if BUSOLKA_BUILD="$main_build" BUSOLKA_SOAK_DIR="$work/soak" scripts/soak.sh "${BUSOLKA_SOAK_SECONDS:-60}" \
-        >"$work/soak.log" 2>&1; then
-        line=$(grep '^soak ' "$work/soak.log" | tail -n 1)
-        figures+=("${line:-soak: no figures}")
-    else
-        tail -n 20 "$work/soak.log" >&2
-        figures+=("soak: failed, see $work/soak.log")
-        failed+=(soak)
+    local seconds=${BUSOLKA_SOAK_SECONDS:-60} backend line status
+    local -A soak_pid=()
+    step "the soak, headless and on X11 at once, for $seconds s"
+    # The X11 soak's player is not among the targets above.
+    if grep -qx '\.\.\. x11_soak_player' <<<"$(cmake --build "$main_build" --target help)"; then
+        cmake --build "$main_build" --target x11_soak_player >"$work/soak-build.log"
     fi
+    for backend in headless x11; do
+        BUSOLKA_BUILD="$main_build" BUSOLKA_SOAK_BACKEND=$backend BUSOLKA_SOAK_DIR="$work/soak-$backend" \
+            nice scripts/soak.sh "$seconds" >"$work/soak-$backend.log" 2>&1 &
+        soak_pid[$backend]=$!
+    done
+    for backend in headless x11; do
+        status=0
+        wait "${soak_pid[$backend]}" || status=$?
+        if [[ $status -eq 0 ]]; then
+            line=$(grep '^soak ' "$work/soak-$backend.log" | tail -n 1)
+            figures+=("${line:-soak $backend: no figures}")
+        else
+            tail -n 20 "$work/soak-$backend.log" >&2
+            figures+=("soak $backend: failed, see $work/soak-$backend.log")
+            failed+=("soak-$backend")
+        fi
+    done
 }
 
 run_fuzzer

@@ -31,6 +31,7 @@ TEST(HeadlessScript, EveryCommandsLineReadsBackAsTheSameCommand)
         "shot a picture.png",      // a file name with a blank
         "shot-screen s.png",
         "fail HeapAlloc",
+        "hold the counts",         // a file name with a blank
     };
     for (const char* line : lines) {
         std::vector<ScriptCommand> commands;

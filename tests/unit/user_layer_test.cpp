@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "layer_counts.h"
 #include "layer_fixture.h"
 #include "user/input.h"
 #include "user/user_query.h"
@@ -467,4 +468,48 @@ TEST_F(UserLayerTest, AProcedureOutlivesItsWindowsDestruction)
     created.clear();
     EXPECT_FALSE(IsWindow(w));
     DrainMessages();
+}
+
+// What a soak compares: whatever a window and its drawing took, the layer
+// holds no more once they are gone and the program's loop has run. The
+// first window fills the theme's brush cache, which lives on, as the
+// soak's warm-up allows for.
+TEST_F(UserLayerTest, CountsComeBackOnceAWindowAndItsObjectsAreGone)
+{
+    auto showWindowWithAButton = [this] {
+        HWND w = Create(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, w, NULL, NULL, NULL);
+        DrainMessages();
+        return w;
+    };
+    DestroyWindow(showWindowWithAButton());
+    created.clear();
+    DrainMessages();
+    const LayerCounts before = CurrentLayerCounts();
+
+    HWND w = showWindowWithAButton();
+    HDC window = GetDC(w);
+    HDC memory = CreateCompatibleDC(window);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, -8, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    const LayerCounts during = CurrentLayerCounts();
+    EXPECT_EQ(during.windows, before.windows + 2);
+    EXPECT_EQ(during.dcs, before.dcs + 2);
+    EXPECT_EQ(during.pens, before.pens + 1);
+    EXPECT_EQ(during.brushes, before.brushes + 1);
+    EXPECT_EQ(during.bitmaps, before.bitmaps + 1);
+
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(w, window);
+    DestroyWindow(w);
+    created.clear();
+    DrainMessages();
+    EXPECT_EQ(LayerCountsLine(CurrentLayerCounts()), LayerCountsLine(before));
 }

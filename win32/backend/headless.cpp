@@ -6,17 +6,22 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "backend/composed_screen.h"
 #include "backend/headless.h"
 #include "kernel/faults.h"
 #include "kernel/process.h"
+#include "layer_counts.h"
 #include "png_file.h"
 
 struct FreeMemory {
@@ -373,6 +378,11 @@ void RunCommand(const ScriptCommand& c)
         break;
     case ScriptCommand::ShotScreen:
         ShotOfScreen(c);
+        break;
+    case ScriptCommand::Hold:
+        // Someone outside samples the program in this state, then removes the file.
+        if (!WriteLayerCounts(c.text.c_str(), CurrentLayerCounts())) ScriptError(c, "cannot write " + c.text);
+        while (access(c.text.c_str(), F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         break;
     }
 }

@@ -23,7 +23,7 @@ const Verb verbs[] = {
     {"close", ScriptCommand::Close, 0},   {"answer", ScriptCommand::Answer, 0},
     {"key", ScriptCommand::Key, 0},       {"quit", ScriptCommand::Quit, 1},
     {"shot", ScriptCommand::Shot, 0},     {"shot-screen", ScriptCommand::ShotScreen, 0},
-    {"fail", ScriptCommand::Fail, 0},
+    {"fail", ScriptCommand::Fail, 0},     {"hold", ScriptCommand::Hold, 0},
 };
 
 // Sizes and coordinates stay in the range that displays use (16-bit).
@@ -93,7 +93,7 @@ bool ParseLine(const std::string& line, int lineNumber, bool first, ScriptComman
     default:
         break;
     }
-    if (verb->op == ScriptCommand::Shot || verb->op == ScriptCommand::ShotScreen) {
+    if (verb->op == ScriptCommand::Shot || verb->op == ScriptCommand::ShotScreen || verb->op == ScriptCommand::Hold) {
         // The file name is the rest of the line, so it may hold blanks.
         size_t start = line.find_first_not_of(" \t", line.find(tokens[0]) + tokens[0].size());
         if (start == std::string::npos) return error = tokens[0] + " needs a file name", false;
@@ -193,6 +193,7 @@ std::string ScriptLine(const ScriptCommand& c)
     case ScriptCommand::Fail:
     case ScriptCommand::Shot:
     case ScriptCommand::ShotScreen:
+    case ScriptCommand::Hold:
         return line + " " + c.text;
     case ScriptCommand::Key:
         return line + " " + (c.alt ? "alt+" : "") + (c.shift ? "shift+" : "") + c.text;

@@ -6,7 +6,7 @@
 
 struct ScriptCommand {
     enum Op {
-        Screen, Resize, Maximize, Click, Down, Up, Move, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail
+        Screen, Resize, Maximize, Click, Down, Up, Move, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail, Hold
     } op;
     int line;
     int args[4];

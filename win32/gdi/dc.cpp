@@ -39,6 +39,8 @@ DeviceContext* DcFromHandle(HDC hdc)
 
 HDC HandleOfDc(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
 
+int LiveDcCount() { return static_cast<int>(LiveDcs().size()); }
+
 bool ObjectIsSelected(GdiObject* obj)
 {
     for (DeviceContext* dc : LiveDcs())

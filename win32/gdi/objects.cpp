@@ -52,6 +52,18 @@ GdiObject* ObjectFromHandle(HGDIOBJ h)
 
 GdiBitmap* DefaultBitmap() { return &defaultBitmap; }
 
+void CountLiveObjects(int* pens, int* brushes, int* bitmaps)
+{
+    *pens = *brushes = *bitmaps = 0;
+    for (GdiObject* obj : LiveObjects()) {
+        switch (obj->type) {
+        case GdiType::Pen: ++*pens; break;
+        case GdiType::Brush: ++*brushes; break;
+        case GdiType::Bitmap: ++*bitmaps; break;
+        }
+    }
+}
+
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color)
 {
     WIN32_TRACE("CreatePen", iStyle, cWidth, color);

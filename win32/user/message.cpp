@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "codepages.h"
+#include "layer_counts.h"
 #include "trace.h"
 #include "user/input.h"
 #include "user/message.h"
@@ -86,6 +87,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
         }
         // Nothing left to do: show what was drawn, then wait for the user.
         PresentAllWindows();
+        WriteLayerCountsWhenIdle();
         if (!ActiveBackend) return -1;
         ActiveBackend->WaitEvents();
     }

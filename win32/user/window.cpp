@@ -57,6 +57,8 @@ Window* WindowFromHandle(HWND hwnd)
 
 HWND HandleOf(Window* w) { return w ? w->handle : nullptr; }
 
+int WindowRecordCount() { return static_cast<int>(LiveWindows().size() + DestroyedWindows().size()); }
+
 void FreeDestroyedWindows()
 {
     if (proceduresRunning > 0) return;
