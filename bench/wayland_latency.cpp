@@ -198,6 +198,15 @@ size_t Settle(const std::string& path, int quietMs)
     return count;
 }
 
+// Waits up to `timeoutMs` for a present of a `width` x `height` surface.
+bool WaitSized(const std::string& path, int width, int height, int timeoutMs)
+{
+    for (int64_t deadline = NowNs() + timeoutMs * 1000000LL; NowNs() < deadline; usleep(1000))
+        for (const Logged& p : Presents(path))
+            if (p.width == width && p.height == height) return true;
+    return false;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -259,11 +268,17 @@ int main(int argc, char** argv)
     unlink(log.c_str());
     pid_t pid = Start(o, log);
     WaitPresent(log, 0, 5000);
+    // Pointer positions are in the compositor's logical pixels.
+    const int logicalWidth = o.width / o.scale, logicalHeight = o.height / o.scale;
+    // The first frame at the output's size may come later than a quiet spell
+    // after the first small one; a click before it misses the window.
+    if (!WaitSized(log, logicalWidth, logicalHeight, 5000)) {
+        Stop(pid);
+        return fprintf(stderr, "wayland_latency: no frame of %dx%d within 5 s\n", logicalWidth, logicalHeight), 1;
+    }
     size_t count = Settle(log, 300);
     // The top wire, among the beads and at its left end: each click moves
     // beads one way or the other.
-    // Pointer positions are in the compositor's logical pixels.
-    const int logicalWidth = o.width / o.scale, logicalHeight = o.height / o.scale;
     int y = (logicalHeight - 51) / 11 * 2 + 40;
     std::vector<double> clicks, presents, uploads, pixels;
     for (int i = 0; i < o.clicks; ++i) {

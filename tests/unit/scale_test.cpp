@@ -46,6 +46,34 @@ TEST(DisplayScale, EnlargingMakesBlocksOfTheAreaOnly)
     EXPECT_EQ(to, expected);
 }
 
+TEST(DisplayScale, EnlargingLandsTheAreaAtAPointWithBitsSet)
+{
+    // The right two columns of 3x2 logical pixels, landing one display pixel
+    // right of and below the top left corner of a 7x5 picture.
+    const uint32_t from[] = {1, 2, 3, 4, 5, 6};
+    const uint32_t set = 0xFF000000u;
+    const struct {
+        int scale;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {1, {0, 0, 0,       0,       0, 0, 0,
+             0, 2 | set, 3 | set, 0, 0, 0, 0,
+             0, 5 | set, 6 | set, 0, 0, 0, 0,
+             0, 0, 0,       0,       0, 0, 0,
+             0, 0, 0,       0,       0, 0, 0}},
+        {2, {0, 0,       0,       0,       0,       0, 0,
+             0, 2 | set, 2 | set, 3 | set, 3 | set, 0, 0,
+             0, 2 | set, 2 | set, 3 | set, 3 | set, 0, 0,
+             0, 5 | set, 5 | set, 6 | set, 6 | set, 0, 0,
+             0, 5 | set, 5 | set, 6 | set, 6 | set, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> to(7 * 5, 0);
+        EnlargeAreaAt(from, 3, RECT{1, 0, 3, 2}, c.scale, to.data(), 7, POINT{1, 1}, set);
+        EXPECT_EQ(to, c.expected) << "scale " << c.scale;
+    }
+}
+
 TEST(DisplayScale, DisplayRectanglesCoverWholeLogicalPixels)
 {
     const struct {

@@ -31,6 +31,12 @@ void EnlargeAreaAt(const uint32_t* from, int fromStride, const RECT& area, int s
     for (LONG y = area.top; y < area.bottom; ++y) {
         const uint32_t* in = from + static_cast<int64_t>(y) * fromStride + area.left;
         uint32_t* first = to + (at.y + static_cast<int64_t>(y - area.top) * scale) * toStride + at.x;
+        if (scale == 1) {
+            // A loop the compiler turns into vector copies: the block loop
+            // below costs several times as much a pixel, and scale 1 is usual.
+            for (int x = 0; x < width; ++x) first[x] = in[x] | setBits;
+            continue;
+        }
         uint32_t* out = first;
         for (int x = 0; x < width; ++x, out += scale) std::fill_n(out, scale, in[x] | setBits);
         // The other rows of the block repeat the first.

@@ -14,6 +14,7 @@
 
 #include "backend/scale.h"
 #include "backend/wayland_internal.h"
+#include "gdi/region.h"
 #include "theme/window_frame.h"
 
 namespace {
@@ -191,12 +192,13 @@ void WaylandCommit(WaylandWindow* bw)
     if (bw->frameDirty) DrawFrameImage(bw);
     RECT all = {};
     for (const RECT& r : bw->damage) all = Union(all, Clip(r, width, height));
-    for (const RECT& r : bw->damage) Fill(bw, *b, Clip(r, width, height));
-    // What the other commits changed since this buffer was last filled.
-    for (const RECT& r : b->missing) {
-        RECT missing = Clip(r, width, height);
-        if (!Empty(missing)) Fill(bw, *b, missing);
-    }
+    // This commit's damage and what the other commits changed since this
+    // buffer was last filled, each pixel once: they are mostly the same
+    // rows, as a click's beads move one way and the next click's back.
+    Region fill;
+    for (const RECT& r : bw->damage) RegionAddRect(fill, Clip(r, width, height));
+    for (const RECT& r : b->missing) RegionAddRect(fill, Clip(r, width, height));
+    for (const RECT& r : fill.rects) Fill(bw, *b, r);
     b->missing.clear();
     for (WaylandBuffer& other : bw->buffers) {
         if (&other == b) continue;
