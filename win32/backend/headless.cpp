@@ -39,6 +39,7 @@ struct HeadlessWindow : BackendWindow {
     std::unique_ptr<uint32_t[], FreeMemory> pixels;  // the framebuffer USER draws into
     std::unique_ptr<uint32_t[], FreeMemory> shown;   // what was presented, framebuffer-sized
     int fbWidth, fbHeight;
+    size_t fbCapacity;  // pixels that `pixels` and `shown` hold, at least the framebuffer's
     // The last framebuffer's memory, kept for the next one: USER makes a
     // framebuffer for every new size, and fresh pages cost more than
     // clearing used ones.
@@ -194,21 +195,21 @@ void DestroyFramebuffer(BackendWindow* bw)
     if (hw->pixels) {
         hw->sparePixels = std::move(hw->pixels);
         hw->spareShown = std::move(hw->shown);
-        hw->spareCount = static_cast<size_t>(hw->fbWidth) * hw->fbHeight;
+        hw->spareCount = hw->fbCapacity;
     }
     hw->pixels.reset();
     hw->shown.reset();
     hw->fbWidth = hw->fbHeight = 0;
+    hw->fbCapacity = 0;
 }
 
-// The spare memory serves a framebuffer that fits in it, unless it is over
-// four times larger: a window once huge does not keep its memory.
 bool TakeSpare(HeadlessWindow* hw, size_t count)
 {
-    const bool fits = hw->sparePixels && count <= hw->spareCount && hw->spareCount / 4 <= count;
+    const bool fits = hw->sparePixels && HeldPixelsServe(hw->spareCount, count);
     if (fits) {
         hw->pixels = std::move(hw->sparePixels);
         hw->shown = std::move(hw->spareShown);
+        hw->fbCapacity = hw->spareCount;
         // Only what was presented shows; the pixels' contents are USER's.
         std::memset(hw->shown.get(), 0, count * sizeof(uint32_t));
     }
@@ -225,11 +226,13 @@ bool CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb
     if (!TakeSpare(hw, count)) {
         hw->pixels.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
         hw->shown.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
+        hw->fbCapacity = count;
     }
     if (!hw->pixels || !hw->shown) {
         hw->pixels.reset();
         hw->shown.reset();
         hw->fbWidth = hw->fbHeight = 0;
+        hw->fbCapacity = 0;
         return false;
     }
     hw->fbWidth = width;

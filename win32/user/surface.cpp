@@ -28,8 +28,7 @@ void SyncFramebuffer(Window* w)
     int keptWidth = std::min<int>(w->surface.width, c.right), keptHeight = std::min<int>(w->surface.height, c.bottom);
     if (w->framebuffer.pixels && keptWidth > 0 && keptHeight > 0) {
         const size_t count = static_cast<size_t>(keptWidth) * keptHeight;
-        // A window once huge does not keep the copy's memory.
-        if (kept.capacity() / 4 > count) std::vector<uint32_t>().swap(kept);
+        if (!HeldPixelsServe(kept.capacity(), count)) std::vector<uint32_t>().swap(kept);
         kept.resize(count);
         for (int y = 0; y < keptHeight; ++y)
             std::memcpy(&kept[static_cast<size_t>(y) * keptWidth], w->surface.bits + static_cast<int64_t>(y) * w->surface.stride,
