@@ -38,6 +38,13 @@ HDC ScreenDc(Surface* screen, const RECT& limit)
     return CreateWindowDc(screen, POINT{0, 0}, area);
 }
 
+// The screen image is no window's: GDI keeps no record of it past the drawing.
+void CloseScreenDc(Surface* screen, HDC dc)
+{
+    DestroyWindowDc(dc);
+    ReleaseSurface(screen);
+}
+
 }  // namespace
 
 // Through DCs over the screen image, as a window's own drawing goes.
@@ -59,7 +66,7 @@ void DrawWindowFrame(Surface* screen, const RECT& r, int frame, int caption, con
                        RGB(255, 255, 255));
         DestroyWindowDc(titleDc);
     }
-    DestroyWindowDc(dc);
+    CloseScreenDc(screen, dc);
 }
 
 RECT CloseBoxRect(const RECT& outer, int frame, int caption)
@@ -84,5 +91,5 @@ void DrawCloseBox(Surface* screen, const RECT& b)
         FillWithColour(dc, RECT{x0 + i, y0 + i, x0 + i + 2, y0 + i + 1}, COLOR_BTNTEXT);
         FillWithColour(dc, RECT{x0 + size - 1 - i, y0 + i, x0 + size + 1 - i, y0 + i + 1}, COLOR_BTNTEXT);
     }
-    DestroyWindowDc(dc);
+    CloseScreenDc(screen, dc);
 }
