@@ -111,6 +111,11 @@ private:
 
 // --- What runs when the rasterizer paints ---------------------------------
 
+// The checks below run for every span and line painted. Their branches and
+// comparisons are the target's, not the program's: traced, they cost more
+// than the checking and feed the fuzzer values that mean nothing to it.
+#define UNTRACED __attribute__((no_sanitize("coverage")))
+
 // The window procedures running, innermost last, as the layer's message
 // observer reports them, so that a paint can be told apart by whose it is
 // and what it handles.
@@ -147,14 +152,14 @@ void OnMessage(const MSG& m, bool returned)
     frames.pop_back();
 }
 
-bool Inside(const RECT& outer, const RECT& r)
+UNTRACED bool Inside(const RECT& outer, const RECT& r)
 {
     return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
 }
 
 // The rectangle of the region that holds all of r, or r itself when it takes
 // more than one; the region is then known to cover all of it.
-RECT PartHolding(const Region& region, const RECT& r)
+UNTRACED RECT PartHolding(const Region& region, const RECT& r)
 {
     for (const RECT& part : region.rects)
         if (Inside(part, r)) return part;
@@ -162,7 +167,7 @@ RECT PartHolding(const Region& region, const RECT& r)
 }
 
 // The rectangles of a region are disjoint, so their overlaps add up.
-bool Covers(const Region& region, const RECT& r)
+UNTRACED bool Covers(const Region& region, const RECT& r)
 {
     int64_t covered = 0;
     for (const RECT& part : region.rects) {
@@ -172,7 +177,7 @@ bool Covers(const Region& region, const RECT& r)
     return covered == int64_t{r.right - r.left} * (r.bottom - r.top);
 }
 
-const Frame* EnclosingPaint(const Window* w)
+UNTRACED const Frame* EnclosingPaint(const Window* w)
 {
     for (auto it = frames.rbegin(); it != frames.rend(); ++it)
         if (it->window == w && it->message == WM_PAINT) return &*it;
@@ -181,7 +186,7 @@ const Frame* EnclosingPaint(const Window* w)
 
 // Each check returns a rectangle around what it was given in which any
 // other paint of the same procedure passes it too.
-RECT CheckMainWindowPaint(const Frame& f, const RECT& painted)
+UNTRACED RECT CheckMainWindowPaint(const Frame& f, const RECT& painted)
 {
     const RECT& client = f.client;
     switch (f.message) {
@@ -212,7 +217,7 @@ RECT CheckMainWindowPaint(const Frame& f, const RECT& painted)
 
 // A button of the bar paints within its own rectangle, and in a paint within
 // its own update region.
-RECT CheckButtonPaint(const Frame& f, const RECT& painted)
+UNTRACED RECT CheckButtonPaint(const Frame& f, const RECT& painted)
 {
     POINT o = ClientOriginInTopLevel(f.window);
     RECT c = ClientRectOf(f.window);
@@ -232,7 +237,7 @@ RECT CheckButtonPaint(const Frame& f, const RECT& painted)
 RECT allowed;
 uint64_t allowedWhen = ~uint64_t{0};  // frameChanges then
 
-void OnPainted(const Surface* surface, const RECT& painted)
+UNTRACED void OnPainted(const Surface* surface, const RECT& painted)
 {
     // Message boxes paint their own framebuffers.
     if (!mainWindow || surface != &mainWindow->surface) return;

@@ -63,4 +63,37 @@ TEST(HeadlessDisplay, ShotsShowWhatWasPresented)
     DestroyWindow(w);
 }
 
+// A new size's framebuffer may take the old one's memory, but what was
+// presented at the old size is not shown at the new one.
+TEST(HeadlessDisplay, ANewSizeShowsNothingUntilPresented)
+{
+    UseHeadlessLayer();
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = WhiteProc;
+    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    cls.lpszClassName = "HeadlessResizeTest";
+    RegisterClassA(&cls);
+    HWND w = CreateWindowExA(0, "HeadlessResizeTest", "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 116, 89, NULL,
+                             NULL, NULL, NULL);
+    DrainMessages();
+    PresentAllWindows();
+    const struct {
+        int width, height;  // the new client size
+    } sizes[] = {{92, 40}, {100, 50}, {60, 30}, {120, 60}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        MoveWindow(w, 0, 0, size.width + 16, size.height + 39, TRUE);
+        DrainMessages();
+        int width = 0, height = 0;
+        std::vector<uint32_t> shown = Shot("resized.png", &width, &height);
+        ASSERT_EQ(width, size.width);
+        ASSERT_EQ(height, size.height);
+        for (uint32_t p : shown) ASSERT_NE(p & 0xFFFFFF, 0xFFFFFFu);
+        PresentAllWindows();
+        shown = Shot("presented.png", &width, &height);
+        for (uint32_t p : shown) ASSERT_EQ(p & 0xFFFFFF, 0xFFFFFFu);
+    }
+    DestroyWindow(w);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // A top-level window of the USER layer. To backends it is a token that they
@@ -38,6 +39,15 @@ struct Framebuffer {
     int width, height;
     int stride;        // in pixels
 };
+
+// Whether pixel memory held from an earlier size serves a new one: a resize
+// costs less in used pages than in fresh ones, but a window once huge does
+// not keep its memory for a small size.
+inline bool HeldPixelsServe(size_t held, size_t needed)
+{
+    const size_t alwaysKept = size_t{1} << 20;
+    return needed <= held && (held <= alwaysKept || held / 4 <= needed);
+}
 
 // What a backend is, for the entry point's choice. No choice is made by name.
 enum BackendFlags : unsigned {

@@ -44,6 +44,12 @@ struct HeadlessWindow : BackendWindow {
     std::unique_ptr<uint32_t[], FreeMemory> pixels;  // the framebuffer USER draws into
     std::unique_ptr<uint32_t[], FreeMemory> shown;   // what was presented, framebuffer-sized
     int fbWidth, fbHeight;
+    size_t fbCapacity;  // pixels that `pixels` and `shown` hold, at least the framebuffer's
+    // The last framebuffer's memory, kept for the next one: USER makes a
+    // framebuffer for every new size, and fresh pages cost more than
+    // clearing used ones.
+    std::unique_ptr<uint32_t[], FreeMemory> sparePixels, spareShown;
+    size_t spareCount;
 };
 
 namespace {
@@ -190,19 +196,48 @@ void SetClientRect(BackendWindow* bw, int x, int y, int width, int height)
 
 void DestroyFramebuffer(BackendWindow* bw)
 {
-    Own(bw)->pixels.reset();
-    Own(bw)->shown.reset();
-    Own(bw)->fbWidth = Own(bw)->fbHeight = 0;
+    HeadlessWindow* hw = Own(bw);
+    if (hw->pixels) {
+        hw->sparePixels = std::move(hw->pixels);
+        hw->spareShown = std::move(hw->shown);
+        hw->spareCount = hw->fbCapacity;
+    }
+    hw->pixels.reset();
+    hw->shown.reset();
+    hw->fbWidth = hw->fbHeight = 0;
+    hw->fbCapacity = 0;
+}
+
+bool TakeSpare(HeadlessWindow* hw, size_t count)
+{
+    const bool fits = hw->sparePixels && HeldPixelsServe(hw->spareCount, count);
+    if (fits) {
+        hw->pixels = std::move(hw->sparePixels);
+        hw->shown = std::move(hw->spareShown);
+        hw->fbCapacity = hw->spareCount;
+        // Only what was presented shows; the pixels' contents are USER's.
+        std::memset(hw->shown.get(), 0, count * sizeof(uint32_t));
+    }
+    hw->sparePixels.reset();
+    hw->spareShown.reset();
+    hw->spareCount = 0;
+    return fits;
 }
 
 bool CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb)
 {
     HeadlessWindow* hw = Own(bw);
     size_t count = static_cast<size_t>(width) * height;
-    hw->pixels.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
-    hw->shown.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
+    if (!TakeSpare(hw, count)) {
+        hw->pixels.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
+        hw->shown.reset(static_cast<uint32_t*>(calloc(count, sizeof(uint32_t))));
+        hw->fbCapacity = count;
+    }
     if (!hw->pixels || !hw->shown) {
-        DestroyFramebuffer(bw);
+        hw->pixels.reset();
+        hw->shown.reset();
+        hw->fbWidth = hw->fbHeight = 0;
+        hw->fbCapacity = 0;
         return false;
     }
     hw->fbWidth = width;

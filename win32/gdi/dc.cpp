@@ -3,54 +3,66 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "gdi/deferred_fill.h"
 #include "gdi/gdi_internal.h"
+#include "gdi/handles.h"
 #include "trace.h"
 
 namespace {
 
-std::unordered_set<DeviceContext*>& LiveDcs()
-{
-    static auto* live = new std::unordered_set<DeviceContext*>;
-    return *live;
-}
-
+// Null when GDI has no handle left for it.
 DeviceContext* NewDc(Surface* surface, POINT origin, bool isMemory)
 {
     DeviceContext* dc = new DeviceContext{};
+    dc->handle = static_cast<HDC>(AddGdiHandle(GdiHandleKind::Dc, dc));
+    if (!dc->handle) {
+        delete dc;
+        return nullptr;
+    }
     dc->surface = surface;
     dc->origin = origin;
     SelectPen(dc, DefaultPen());
     SelectBrush(dc, DefaultBrush());
     dc->isMemory = isMemory;
-    LiveDcs().insert(dc);
     return dc;
+}
+
+bool Selects(void* dc, void* obj)
+{
+    const DeviceContext* d = static_cast<DeviceContext*>(dc);
+    return d->pen == obj || d->brush == obj || d->bitmap == obj;
 }
 
 }  // namespace
 
-DeviceContext* DcFromHandle(HDC hdc)
+DeviceContext* DcFromHandle(HDC hdc) { return static_cast<DeviceContext*>(GdiHandleTarget(hdc, GdiHandleKind::Dc)); }
+
+HDC HandleOfDc(DeviceContext* dc) { return dc ? dc->handle : nullptr; }
+
+namespace {
+
+bool CountDc(void*, void* context)
 {
-    DeviceContext* dc = reinterpret_cast<DeviceContext*>(hdc);
-    return LiveDcs().count(dc) ? dc : nullptr;
-}
-
-HDC HandleOfDc(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
-
-int LiveDcCount() { return static_cast<int>(LiveDcs().size()); }
-
-bool ObjectIsSelected(GdiObject* obj)
-{
-    for (DeviceContext* dc : LiveDcs())
-        if (dc->pen == obj || dc->brush == obj || dc->bitmap == obj) return true;
+    ++*static_cast<int*>(context);
     return false;
 }
+
+}  // namespace
+
+int LiveDcCount()
+{
+    int n = 0;
+    AnyGdiHandleTarget(GdiHandleKind::Dc, CountDc, &n);
+    return n;
+}
+
+bool ObjectIsSelected(GdiObject* obj) { return AnyGdiHandleTarget(GdiHandleKind::Dc, Selects, obj); }
 
 HDC WINAPI CreateCompatibleDC(HDC)
 {
     DeviceContext* dc = NewDc(&DefaultBitmap()->surface, POINT{0, 0}, true);
+    if (!dc) return nullptr;
     dc->bitmap = DefaultBitmap();
     return HandleOfDc(dc);
 }
@@ -59,6 +71,7 @@ HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible)
 {
     RecordWindowSurface(surface);
     DeviceContext* dc = NewDc(surface, origin, false);
+    if (!dc) return nullptr;
     dc->visible = visible;
     dc->limitVisible = true;
     return HandleOfDc(dc);
@@ -68,7 +81,7 @@ HDC CreateWindowDc(Surface* surface, POINT origin, const Region& visible)
 static void FreeDc(DeviceContext* dc)
 {
     if (dc->surface) FlushSurface(dc->surface);
-    LiveDcs().erase(dc);
+    RemoveGdiHandle(dc->handle);
     delete dc;
 }
 
@@ -122,7 +135,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
         DcInvalidateClip(dc);
         break;
     }
-    return old;
+    return old ? old->handle : nullptr;
 }
 
 void DcInvalidateClip(DeviceContext* dc) { dc->clipValid = false; }

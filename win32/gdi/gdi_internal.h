@@ -14,6 +14,7 @@ enum class GdiType { Pen, Brush, Bitmap };
 struct GdiObject {
     GdiType type;
     bool stock;
+    HGDIOBJ handle;
 };
 
 struct GdiPen : GdiObject {
@@ -32,6 +33,7 @@ struct GdiBitmap : GdiObject {
 };
 
 struct DeviceContext {
+    HDC handle;
     Surface* surface;
     POINT origin;        // device position of logical (0, 0)
     Region visible;      // device coordinates; window DCs only

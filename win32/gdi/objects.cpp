@@ -1,96 +1,133 @@
 // Pens, brushes and DIB sections, and the stock objects.
 #include <windows.h>
 
-#include <unordered_set>
-
 #include "gdi/deferred_fill.h"
 #include "gdi/gdi_internal.h"
+#include "gdi/handles.h"
 #include "trace.h"
 
 namespace {
 
-// Registries are never destroyed: what they hold lives until the process
-// ends, and must stay reachable while exit handlers run.
-std::unordered_set<GdiObject*>& LiveObjects()
-{
-    static auto* live = new std::unordered_set<GdiObject*>;
-    return *live;
-}
-
 GdiBrush stockBrushes[] = {
-    {{GdiType::Brush, true}, false, RGB(255, 255, 255)},  // WHITE_BRUSH
-    {{GdiType::Brush, true}, false, RGB(192, 192, 192)},  // LTGRAY_BRUSH
-    {{GdiType::Brush, true}, false, RGB(128, 128, 128)},  // GRAY_BRUSH
-    {{GdiType::Brush, true}, false, RGB(64, 64, 64)},     // DKGRAY_BRUSH
-    {{GdiType::Brush, true}, false, RGB(0, 0, 0)},        // BLACK_BRUSH
-    {{GdiType::Brush, true}, true, RGB(0, 0, 0)},         // NULL_BRUSH
+    {{GdiType::Brush, true, nullptr}, false, RGB(255, 255, 255)},  // WHITE_BRUSH
+    {{GdiType::Brush, true, nullptr}, false, RGB(192, 192, 192)},  // LTGRAY_BRUSH
+    {{GdiType::Brush, true, nullptr}, false, RGB(128, 128, 128)},  // GRAY_BRUSH
+    {{GdiType::Brush, true, nullptr}, false, RGB(64, 64, 64)},     // DKGRAY_BRUSH
+    {{GdiType::Brush, true, nullptr}, false, RGB(0, 0, 0)},        // BLACK_BRUSH
+    {{GdiType::Brush, true, nullptr}, true, RGB(0, 0, 0)},         // NULL_BRUSH
 };
 
 GdiPen stockPens[] = {
-    {{GdiType::Pen, true}, PS_SOLID, RGB(255, 255, 255)},  // WHITE_PEN
-    {{GdiType::Pen, true}, PS_SOLID, RGB(0, 0, 0)},        // BLACK_PEN
-    {{GdiType::Pen, true}, PS_NULL, RGB(0, 0, 0)},         // NULL_PEN
+    {{GdiType::Pen, true, nullptr}, PS_SOLID, RGB(255, 255, 255)},  // WHITE_PEN
+    {{GdiType::Pen, true, nullptr}, PS_SOLID, RGB(0, 0, 0)},        // BLACK_PEN
+    {{GdiType::Pen, true, nullptr}, PS_NULL, RGB(0, 0, 0)},         // NULL_PEN
 };
 
 // What a fresh memory DC has selected: a 1x1 bitmap that nothing sees.
 uint32_t defaultBitmapPixel;
-GdiBitmap defaultBitmap = {{GdiType::Bitmap, true}, {&defaultBitmapPixel, 1, 1, 1, {0, 0, 0, 0}}, {}};
+GdiBitmap defaultBitmap = {{GdiType::Bitmap, true, nullptr}, {&defaultBitmapPixel, 1, 1, 1, {0, 0, 0, 0}}, {}};
+
+// False when GDI has no handle left for it.
+bool AddObject(GdiObject* obj)
+{
+    obj->handle = AddGdiHandle(GdiHandleKind::Object, obj);
+    return obj->handle != nullptr;
+}
+
+// The stock objects take their handles when first asked for, whoever asks.
+void AddStockObjects()
+{
+    static const bool added = [] {
+        for (GdiBrush& b : stockBrushes) AddObject(&b);
+        for (GdiPen& p : stockPens) AddObject(&p);
+        return AddObject(&defaultBitmap);
+    }();
+    (void)added;
+}
+
+// A new object's handle; with none left, the object goes.
+template <class T> HGDIOBJ HandleOrNull(T* obj)
+{
+    if (AddObject(obj)) return obj->handle;
+    delete obj;
+    return nullptr;
+}
 
 }  // namespace
 
-GdiObject* ObjectFromHandle(HGDIOBJ h)
+GdiObject* ObjectFromHandle(HGDIOBJ h) { return static_cast<GdiObject*>(GdiHandleTarget(h, GdiHandleKind::Object)); }
+
+GdiBitmap* DefaultBitmap()
 {
-    GdiObject* obj = static_cast<GdiObject*>(h);
-    if (!obj) return nullptr;
-    for (GdiBrush& b : stockBrushes)
-        if (obj == &b) return obj;
-    for (GdiPen& p : stockPens)
-        if (obj == &p) return obj;
-    if (obj == &defaultBitmap) return obj;
-    return LiveObjects().count(obj) ? obj : nullptr;
+    AddStockObjects();
+    return &defaultBitmap;
 }
 
-GdiBitmap* DefaultBitmap() { return &defaultBitmap; }
+namespace {
+
+struct LiveObjectCounts {
+    int pens, brushes, bitmaps;
+};
+
+bool CountObject(void* target, void* context)
+{
+    const GdiObject* obj = static_cast<GdiObject*>(target);
+    auto* c = static_cast<LiveObjectCounts*>(context);
+    if (obj->stock) return false;
+    switch (obj->type) {
+    case GdiType::Pen: ++c->pens; break;
+    case GdiType::Brush: ++c->brushes; break;
+    case GdiType::Bitmap: ++c->bitmaps; break;
+    }
+    return false;
+}
+
+}  // namespace
 
 void CountLiveObjects(int* pens, int* brushes, int* bitmaps)
 {
-    *pens = *brushes = *bitmaps = 0;
-    for (GdiObject* obj : LiveObjects()) {
-        switch (obj->type) {
-        case GdiType::Pen: ++*pens; break;
-        case GdiType::Brush: ++*brushes; break;
-        case GdiType::Bitmap: ++*bitmaps; break;
-        }
-    }
+    LiveObjectCounts c = {0, 0, 0};
+    AnyGdiHandleTarget(GdiHandleKind::Object, CountObject, &c);
+    *pens = c.pens;
+    *brushes = c.brushes;
+    *bitmaps = c.bitmaps;
 }
 
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color)
 {
     WIN32_TRACE("CreatePen", iStyle, cWidth, color);
     // Only cosmetic solid and null pens exist here; any width draws one pixel wide.
-    GdiPen* pen = new GdiPen{{GdiType::Pen, false}, iStyle == PS_NULL ? PS_NULL : PS_SOLID, color & 0xFFFFFFu};
-    LiveObjects().insert(pen);
-    return reinterpret_cast<HPEN>(static_cast<GdiObject*>(pen));
+    GdiPen* pen = new GdiPen{{GdiType::Pen, false, nullptr}, iStyle == PS_NULL ? PS_NULL : PS_SOLID, color & 0xFFFFFFu};
+    return static_cast<HPEN>(HandleOrNull(pen));
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color)
 {
     WIN32_TRACE("CreateSolidBrush", color);
-    GdiBrush* brush = new GdiBrush{{GdiType::Brush, false}, false, color & 0xFFFFFFu};
-    LiveObjects().insert(brush);
-    return reinterpret_cast<HBRUSH>(static_cast<GdiObject*>(brush));
+    GdiBrush* brush = new GdiBrush{{GdiType::Brush, false, nullptr}, false, color & 0xFFFFFFu};
+    return static_cast<HBRUSH>(HandleOrNull(brush));
 }
 
 HGDIOBJ WINAPI GetStockObject(int i)
 {
     WIN32_TRACE("GetStockObject", i);
-    if (i >= WHITE_BRUSH && i <= NULL_BRUSH) return static_cast<GdiObject*>(&stockBrushes[i - WHITE_BRUSH]);
-    if (i >= WHITE_PEN && i <= NULL_PEN) return static_cast<GdiObject*>(&stockPens[i - WHITE_PEN]);
+    AddStockObjects();
+    if (i >= WHITE_BRUSH && i <= NULL_BRUSH) return stockBrushes[i - WHITE_BRUSH].handle;
+    if (i >= WHITE_PEN && i <= NULL_PEN) return stockPens[i - WHITE_PEN].handle;
     return nullptr;
 }
 
-GdiPen* DefaultPen() { return &stockPens[BLACK_PEN - WHITE_PEN]; }
-GdiBrush* DefaultBrush() { return &stockBrushes[WHITE_BRUSH]; }
+GdiPen* DefaultPen()
+{
+    AddStockObjects();
+    return &stockPens[BLACK_PEN - WHITE_PEN];
+}
+
+GdiBrush* DefaultBrush()
+{
+    AddStockObjects();
+    return &stockBrushes[WHITE_BRUSH];
+}
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho)
 {
@@ -98,7 +135,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho)
     if (!obj) return FALSE;
     if (obj->stock) return TRUE;
     if (ObjectIsSelected(obj)) return FALSE;
-    LiveObjects().erase(obj);
+    RemoveGdiHandle(obj->handle);
     switch (obj->type) {
     case GdiType::Pen: delete static_cast<GdiPen*>(obj); break;
     case GdiType::Brush: delete static_cast<GdiBrush*>(obj); break;
@@ -119,7 +156,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
     int64_t width = h.biWidth;
     int64_t height = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
     if (width * height > (int64_t{1} << 28)) return nullptr;
-    GdiBitmap* bitmap = new GdiBitmap{{GdiType::Bitmap, false}, {}, {}};
+    GdiBitmap* bitmap = new GdiBitmap{{GdiType::Bitmap, false, nullptr}, {}, {}};
     bitmap->storage.assign(static_cast<size_t>(width * height), 0);
     Surface& s = bitmap->surface;
     s.width = static_cast<int>(width);
@@ -133,9 +170,9 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
         s.bits = bitmap->storage.data() + (height - 1) * width;
         s.stride = -s.width;
     }
-    LiveObjects().insert(bitmap);
-    if (ppvBits) *ppvBits = bitmap->storage.data();
-    return reinterpret_cast<HBITMAP>(static_cast<GdiObject*>(bitmap));
+    HGDIOBJ handle = HandleOrNull(bitmap);
+    if (handle && ppvBits) *ppvBits = bitmap->storage.data();
+    return static_cast<HBITMAP>(handle);
 }
 
 BOOL WINAPI GdiFlush(void)

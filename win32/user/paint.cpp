@@ -1,7 +1,8 @@
 // Update regions, paint messages and the DCs of windows.
 #include <windows.h>
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 #include "gdi/surface.h"
 #include "trace.h"
@@ -12,9 +13,12 @@
 
 namespace {
 
-std::unordered_map<HDC, Window*>& OpenDcs()
+// A list, not a map: a program holds a few DCs at a time, and one is
+// obtained and let go for every paint.
+using OpenDc = std::pair<HDC, Window*>;
+std::vector<OpenDc>& OpenDcs()
 {
-    static auto* open = new std::unordered_map<HDC, Window*>;
+    static auto* open = new std::vector<OpenDc>;
     return *open;
 }
 
@@ -47,15 +51,16 @@ HDC OpenWindowDc(Window* w, const Region* limit)
     static Surface nothing = {nullptr, 0, 0, 0, {0, 0, 0, 0}};
     Surface* surface = top->surface.bits ? &top->surface : &nothing;
     HDC dc = CreateWindowDc(surface, o, visible);
-    OpenDcs()[dc] = w;
+    if (dc) OpenDcs().emplace_back(dc, w);
     return dc;
 }
 
 bool CloseWindowDc(Window* w, HDC dc)
 {
-    auto it = OpenDcs().find(dc);
-    if (it == OpenDcs().end() || it->second != w) return false;
-    OpenDcs().erase(it);
+    std::vector<OpenDc>& open = OpenDcs();
+    auto it = std::find(open.begin(), open.end(), OpenDc{dc, w});
+    if (it == open.end()) return false;
+    open.erase(it);
     DestroyWindowDc(dc);
     return true;
 }
@@ -104,13 +109,14 @@ Window* WindowNeedingPaint()
 
 void CloseDcsOf(Window* w)
 {
-    for (auto it = OpenDcs().begin(); it != OpenDcs().end();) {
+    std::vector<OpenDc>& open = OpenDcs();
+    for (auto it = open.begin(); it != open.end();) {
         if (it->second != w) {
             ++it;
             continue;
         }
         DestroyWindowDc(it->first);
-        it = OpenDcs().erase(it);
+        it = open.erase(it);
     }
 }
 

@@ -7,6 +7,14 @@
 #include "user/geometry.h"
 #include "user/window.h"
 
+// Scratch for the pixels a new size keeps, reused from one size to the next:
+// fresh memory for every size costs more than the copy.
+static std::vector<uint32_t>& KeptPixels()
+{
+    static auto* kept = new std::vector<uint32_t>;
+    return *kept;
+}
+
 void SyncFramebuffer(Window* w)
 {
     if (!IsTopLevel(w) || !ActiveBackend || !w->backendWindow) return;
@@ -15,10 +23,13 @@ void SyncFramebuffer(Window* w)
     FlushSurface(&w->surface);
     ReleaseSurface(&w->surface);  // what GDI knew of the old pixels
     // Keep what the old pixels showed where the new area overlaps them.
-    std::vector<uint32_t> kept;
+    std::vector<uint32_t>& kept = KeptPixels();
+    kept.clear();
     int keptWidth = std::min<int>(w->surface.width, c.right), keptHeight = std::min<int>(w->surface.height, c.bottom);
     if (w->framebuffer.pixels && keptWidth > 0 && keptHeight > 0) {
-        kept.resize(static_cast<size_t>(keptWidth) * keptHeight);
+        const size_t count = static_cast<size_t>(keptWidth) * keptHeight;
+        if (!HeldPixelsServe(kept.capacity(), count)) std::vector<uint32_t>().swap(kept);
+        kept.resize(count);
         for (int y = 0; y < keptHeight; ++y)
             std::memcpy(&kept[static_cast<size_t>(y) * keptWidth], w->surface.bits + static_cast<int64_t>(y) * w->surface.stride,
                         sizeof(uint32_t) * keptWidth);
@@ -38,11 +49,14 @@ void SyncFramebuffer(Window* w)
     w->surface.height = c.bottom;
     w->surface.dirty = RECT{0, 0, 0, 0};
     w->presented.clear();
-    for (int y = 0; y < w->framebuffer.height; ++y)
-        std::fill_n(w->surface.bits + static_cast<int64_t>(y) * w->surface.stride, w->framebuffer.width, 0xFFFFFFu);
-    for (int y = 0; y < keptHeight && !kept.empty(); ++y)
-        std::memcpy(w->surface.bits + static_cast<int64_t>(y) * w->surface.stride, &kept[static_cast<size_t>(y) * keptWidth],
-                    sizeof(uint32_t) * keptWidth);
+    // The rest is white; a row's kept part is written once, not cleared first.
+    if (kept.empty()) keptWidth = keptHeight = 0;
+    for (int y = 0; y < w->framebuffer.height; ++y) {
+        uint32_t* row = w->surface.bits + static_cast<int64_t>(y) * w->surface.stride;
+        const int from = y < keptHeight ? keptWidth : 0;
+        if (from > 0) std::memcpy(row, &kept[static_cast<size_t>(y) * keptWidth], sizeof(uint32_t) * keptWidth);
+        std::fill(row + from, row + w->framebuffer.width, 0xFFFFFFu);
+    }
     MarkDirty(&w->surface, RECT{0, 0, c.right, c.bottom});
 }
 
