@@ -114,7 +114,12 @@ private:
 // The checks below run for every span and line painted. Their branches and
 // comparisons are the target's, not the program's: traced, they cost more
 // than the checking and feed the fuzzer values that mean nothing to it.
+// (Only clang knows the attribute; the replay build is gcc's.)
+#if defined(__clang__)
 #define UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define UNTRACED
+#endif
 
 // The window procedures running, innermost last, as the layer's message
 // observer reports them, so that a paint can be told apart by whose it is
