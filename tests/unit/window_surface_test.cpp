@@ -180,6 +180,64 @@ TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
     }
 }
 
+// Lines drawn in runs, over the waiting clear and on a bitmap: each pixel of
+// the major axis gets the minor coordinate nearest to the exact line, halves
+// going to the smaller one, the end point left out, and only inside the clip.
+TEST(WindowSurface, LinesHaveTheNearestPixelsInsideTheClip)
+{
+    const int cx = 120, cy = 100;
+    const POINT offsets[] = {{87, 13}, {87, 40}, {60, 60}, {40, 87}, {13, 87}, {1, 70}, {70, 1}, {0, 70},
+                             {3, 80},  {80, 3},  {25, 24}, {24, 25}, {7, 25}, {25, 7}, {119, 79}, {130, 95}};
+    const COLORREF pen = RGB(0, 200, 0);
+    const uint32_t penPixel = 0x00C800;
+    const RECT clip = {40, 45, 200, 150};
+    Bitmap cleared;
+    cleared.Draw(Clear());
+    for (const POINT& o : offsets) {
+        for (int signs = 0; signs < 4; ++signs) {
+            const int x1 = cx + (signs & 1 ? -o.x : o.x), y1 = cy + (signs & 2 ? -o.y : o.y);
+            // From the far end too: the walk goes the other way.
+            for (bool reversed : {false, true}) {
+                const int ax = reversed ? x1 : cx, ay = reversed ? y1 : cy, bx = reversed ? cx : x1,
+                          by = reversed ? cy : y1;
+                std::vector<uint32_t> expected(cleared.bits, cleared.bits + Width * Height);
+                const int64_t dx = bx - ax, dy = by - ay;
+                const bool yMajor = (dy < 0 ? -dy : dy) >= (dx < 0 ? -dx : dx);
+                const int64_t a = yMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
+                const int64_t m0 = yMajor ? ay : ax, n0 = yMajor ? ax : ay, dn = yMajor ? dx : dy;
+                const int64_t sm = (yMajor ? dy : dx) > 0 ? 1 : -1;
+                for (int64_t i = 0; i < a; ++i) {
+                    // ceil((2a*n0 + 2*dn*i - a) / (2a)), by floor division of the negated value
+                    const int64_t num = 2 * a * n0 + 2 * dn * i - a, den = 2 * a;
+                    const int64_t neg = -num;
+                    const int64_t floorNeg = neg >= 0 ? neg / den : -((-neg + den - 1) / den);
+                    const int64_t minor = -floorNeg, major = m0 + sm * i;
+                    const int64_t x = yMajor ? minor : major, y = yMajor ? major : minor;
+                    if (x >= 0 && x < Width && y >= 0 && y < Height && x >= clip.left && x < clip.right &&
+                        y >= clip.top && y < clip.bottom)
+                        expected[y * Width + x] = penPixel;
+                }
+                const Paint paint = Then({Clear(), [=](HDC dc) {
+                                              HPEN p = CreatePen(PS_SOLID, 1, pen);
+                                              HGDIOBJ old = SelectObject(dc, p);
+                                              IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+                                              Line(dc, ax, ay, bx, by);
+                                              SelectObject(dc, old);
+                                              DeleteObject(p);
+                                          }});
+                Window window;
+                Bitmap bitmap;
+                window.Draw(paint);
+                bitmap.Draw(paint);
+                EXPECT_EQ(Differing(window.pixels.data(), expected.data()), 0)
+                    << "window, (" << ax << ", " << ay << ") to (" << bx << ", " << by << ")";
+                EXPECT_EQ(Differing(bitmap.bits, expected.data()), 0)
+                    << "bitmap, (" << ax << ", " << ay << ") to (" << bx << ", " << by << ")";
+            }
+        }
+    }
+}
+
 // The same paint again changes nothing, and the clear reports nothing.
 TEST(WindowSurface, ARepeatedPaintReportsNoChanges)
 {

@@ -176,7 +176,12 @@ void WriteDifferences(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, cons
         const int64_t n = std::min<int64_t>(8, count - x);
         const size_t bytes = static_cast<size_t>(n) * sizeof(uint32_t);
         uint32_t differ = 0;
-        for (int64_t k = 0; k < n; ++k) differ |= row[x0 + x + k] ^ built[x + k];
+        if (n == 8) {
+            // A fixed count, which the compiler does in vector registers.
+            for (int64_t k = 0; k < 8; ++k) differ |= row[x0 + x + k] ^ built[x + k];
+        } else {
+            for (int64_t k = 0; k < n; ++k) differ |= row[x0 + x + k] ^ built[x + k];
+        }
         if (differ) {
             std::memcpy(row + x0 + x, built + x, bytes);
             if (runStart < 0) runStart = x;
@@ -257,18 +262,17 @@ void Record(Surface* s, SurfaceRows* r, int64_t y, int64_t x0, int64_t x1, uint3
         SpanAdd(f.drawnBefore, x0, x1);
         return;
     }
-    if (r->window) {
-        f.digest = Digest(f.digest, x0, x1, pixel);
-        ++f.count;
-        SpanAdd(f.drawn, x0, x1);
-    }
     if (!f.written && r->log.size() >= LoggedSpansKept) WriteAllRows(s, r);
     if (f.written) {
+        if (r->window) {
+            f.digest = Digest(f.digest, x0, x1, pixel);
+            ++f.count;
+            SpanAdd(f.drawn, x0, x1);
+        }
         WriteNow(r, row, y, x0, x1, pixel);
         return;
     }
-    r->log.push_back(DrawnSpan{static_cast<int32_t>(x0), static_cast<int32_t>(x1), pixel, f.lastSpan});
-    f.lastSpan = static_cast<int32_t>(r->log.size() - 1);
+    LogSpan(r, f, x0, x1, pixel);
 }
 
 }  // namespace
@@ -322,6 +326,36 @@ void DrawRecordedSpan(Surface* s, int64_t y, int64_t x0, int64_t x1, uint32_t pi
         x1 = r->bounds.right;
     }
     if (x0 < x1) Record(s, r, y, x0, x1, pixel, row);
+}
+
+void DrawColumn(Surface* s, int64_t x, int64_t y0, int64_t y1, uint32_t pixel)
+{
+    SurfaceRows* r = s->rows;
+    if (r && r->waiting && x >= r->bounds.left && x < r->bounds.right) {
+        // The rows inside the fill are logged, without a test of the log's room for each.
+        const int64_t top = std::max<int64_t>(y0, r->bounds.top), bottom = std::min<int64_t>(y1, r->bounds.bottom);
+        if (top < bottom && r->log.size() + static_cast<size_t>(bottom - top) <= LoggedSpansKept) {
+            if (y0 < top) DrawColumn(s, x, y0, top, pixel);
+            for (int64_t y = top; y < bottom; ++y) {
+                FillRow& f = r->rows[static_cast<size_t>(y - r->bounds.top)];
+                if (!f.written)
+                    LogSpan(r, f, x, x + 1, pixel);
+                else
+                    DrawSpan(s, y, x, x + 1, pixel);
+            }
+            if (bottom < y1) DrawColumn(s, x, bottom, y1, pixel);
+            return;
+        }
+    }
+    // Written now, a row apart each: the rows ahead are asked for early, as
+    // each is most likely in no cache.
+    const int64_t ahead = 8;
+    const int64_t stride = s->stride;
+    for (int64_t y = y0; y < std::min(y1, y0 + ahead); ++y) __builtin_prefetch(s->bits + stride * y + x, 1);
+    for (int64_t y = y0; y < y1; ++y) {
+        if (y + ahead < y1) __builtin_prefetch(s->bits + stride * (y + ahead) + x, 1);
+        DrawSpan(s, y, x, x + 1, pixel);
+    }
 }
 
 void BeginBlendRow(Surface* s, int64_t y, int64_t x0, int64_t x1)

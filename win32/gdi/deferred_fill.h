@@ -119,51 +119,59 @@ void NoteChangedRun(SurfaceRows* r, int64_t y, int64_t left, int64_t right);
 // Draws [x0, x1) of row y, already clipped, on a recorded surface.
 void DrawRecordedSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel);
 
-// Draws [x0, x1) of row y in one colour, already clipped.
-inline void DrawSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
+// Logs [x0, x1), drawn over row f of the waiting fill, into its digest and
+// the log; a span that continues the last one logged, on the same row and in
+// the same colour, widens it instead.
+inline void LogSpan(SurfaceRows* r, FillRow& f, int64_t x0, int64_t x1, uint32_t pixel)
 {
-    if (surface->rows)
-        DrawRecordedSpan(surface, y, x0, x1, pixel);
-    else
-        FillPixels(surface->bits + static_cast<int64_t>(surface->stride) * y + x0, static_cast<size_t>(x1 - x0), pixel);
+    // Only a window's rows are compared with the last time's.
+    if (r->window) {
+        f.digest = Digest(f.digest, x0, x1, pixel);
+        ++f.count;
+        SpanAdd(f.drawn, x0, x1);
+    }
+    std::vector<DrawnSpan>& log = r->log;
+    if (f.lastSpan >= 0 && static_cast<size_t>(f.lastSpan) + 1 == log.size()) {
+        DrawnSpan& last = log.back();
+        if (last.pixel == pixel && (last.right == x0 || last.left == x1)) {
+            if (last.right == x0)
+                last.right = static_cast<int32_t>(x1);
+            else
+                last.left = static_cast<int32_t>(x0);
+            return;
+        }
+    }
+    log.push_back(DrawnSpan{static_cast<int32_t>(x0), static_cast<int32_t>(x1), pixel, f.lastSpan});
+    f.lastSpan = static_cast<int32_t>(log.size() - 1);
 }
 
-// Draws one pixel. Lines draw most of theirs over a waiting fill's rows: those
-// are logged here, next to the last one where they continue it.
-inline void PutPixel(Surface* surface, int64_t y, int64_t x, uint32_t pixel)
+// Draws [x0, x1) of row y in one colour, already clipped. Most of what is
+// drawn lies inside a waiting fill's rows: it is logged here, inline.
+inline void DrawSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
 {
     SurfaceRows* r = surface->rows;
+    uint32_t* row = surface->bits + static_cast<int64_t>(surface->stride) * y;
     if (!r) {
-        surface->bits[static_cast<int64_t>(surface->stride) * y + x] = pixel;
+        FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
         return;
     }
     const RECT& b = r->bounds;
-    if (r->waiting && y >= b.top && y < b.bottom && x >= b.left && x < b.right && r->log.size() < LoggedSpansKept) {
+    if (r->waiting && y >= b.top && y < b.bottom && x0 >= b.left && x1 <= b.right && r->log.size() < LoggedSpansKept) {
         FillRow& f = r->rows[static_cast<size_t>(y - b.top)];
-        if (f.written && !r->window) {
-            surface->bits[static_cast<int64_t>(surface->stride) * y + x] = pixel;
+        if (!f.written) {
+            LogSpan(r, f, x0, x1, pixel);
             return;
         }
-        if (!f.written) {
-            // Only a window's rows are compared with the last time's.
-            if (r->window) {
-                f.digest = Digest(f.digest, x, x + 1, pixel);
-                ++f.count;
-                SpanAdd(f.drawn, x, x + 1);
-            }
-            DrawnSpan* last = f.lastSpan >= 0 && static_cast<size_t>(f.lastSpan) + 1 == r->log.size() ? &r->log.back()
-                                                                                                     : nullptr;
-            if (last && last->right == x && last->pixel == pixel) {
-                ++last->right;
-                return;
-            }
-            r->log.push_back(DrawnSpan{static_cast<int32_t>(x), static_cast<int32_t>(x + 1), pixel, f.lastSpan});
-            f.lastSpan = static_cast<int32_t>(r->log.size() - 1);
+        if (!r->window) {
+            FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
             return;
         }
     }
-    DrawRecordedSpan(surface, y, x, x + 1, pixel);
+    DrawRecordedSpan(surface, y, x0, x1, pixel);
 }
+
+// Draws column x of rows [y0, y1), already clipped: a steep line's pixels.
+void DrawColumn(Surface* surface, int64_t x, int64_t y0, int64_t y1, uint32_t pixel);
 
 // Before blending over [x0, x1) of row y, which reads what is there: the row
 // is written, and will not match next time.

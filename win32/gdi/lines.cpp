@@ -40,36 +40,62 @@ void WalkLine(Painter& p, const RECT& r, bool swap, int64_t m0, int64_t sm, int6
         q = static_cast<int64_t>(FloorDiv<Int128>(num, d));
         rem = static_cast<int64_t>(num - static_cast<Int128>(q) * d);
     }
+    // From here minor = q: rem is the remainder of num + d - 1 in [0, d),
+    // so that the coordinate is the quotient itself.
+    if (rem > 0) {
+        ++q;
+        --rem;
+    } else {
+        rem = d - 1;
+    }
     const int64_t step = 2 * dn;
     Surface* s = p.surface;
-    // The minor coordinate only moves one way, so the pixels inside the
-    // rectangle are one run of steps: its ends bound what was painted.
+    const uint32_t pixel = p.pixel;
+    // The steps of one minor coordinate are a run: a row's pixels of a
+    // shallow line, a column's of a steep one, drawn at once. The minor
+    // coordinate only moves one way, so the runs inside the rectangle follow
+    // each other: the ends bound what was painted.
     int64_t first = -1, last = -1, firstMinor = 0, lastMinor = 0;
-    for (int64_t i = iLo; i < iHi; ++i) {
-        int64_t minor = q + (rem > 0 ? 1 : 0);
+    for (int64_t i = iLo; i < iHi;) {
+        const int64_t minor = q;
+        int64_t j = i + 1;
+        if (step == 0) {
+            j = iHi;
+        } else {
+            // Each step moves the remainder by at most d, and so q by at most one.
+            for (;;) {
+                rem += step;
+                if (rem >= d) {
+                    rem -= d;
+                    ++q;
+                    break;
+                }
+                if (rem < 0) {
+                    rem += d;
+                    --q;
+                    break;
+                }
+                if (j == iHi) break;
+                ++j;
+            }
+        }
         if (minor >= minorLo && minor < minorHi) {
-            int64_t major = m0 + sm * i;
+            const int64_t majorA = m0 + sm * i, majorB = m0 + sm * (j - 1);
+            const int64_t lo = std::min(majorA, majorB), hi = std::max(majorA, majorB) + 1;
             if (swap)
-                PutPixel(s, major, minor, p.pixel);
+                DrawColumn(s, minor, lo, hi, pixel);
             else
-                PutPixel(s, minor, major, p.pixel);
+                DrawSpan(s, minor, lo, hi, pixel);
             if (first < 0) {
                 first = i;
                 firstMinor = minor;
             }
-            last = i;
+            last = j - 1;
             lastMinor = minor;
         } else if (first >= 0) {
             break;
         }
-        rem += step;
-        if (rem >= d) {
-            rem -= d;
-            ++q;
-        } else if (rem < 0) {
-            rem += d;
-            --q;
-        }
+        i = j;
     }
     if (first < 0) return;
     const int64_t majorA = m0 + sm * first, majorB = m0 + sm * last;

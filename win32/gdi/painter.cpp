@@ -37,7 +37,7 @@ void NotePainted(Painter& painter, const RECT& run)
 // wchar_t has the size of a pixel on the systems this layer serves.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "pixel fills use wmemset");
 
-void FillPixels(uint32_t* dst, size_t count, uint32_t pixel)
+void FillManyPixels(uint32_t* dst, size_t count, uint32_t pixel)
 {
     if ((pixel & 0xFFu) * 0x01010101u == pixel)
         memset(dst, static_cast<int>(pixel & 0xFF), count * sizeof(uint32_t));
@@ -51,18 +51,43 @@ static void WriteSpan(Painter& painter, int64_t y, int64_t left, int64_t right)
     DrawSpan(painter.surface, y, left, right, painter.pixel);
 }
 
-void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
+void PaintSpanInBoxes(Painter& painter, int64_t y, int64_t x0, int64_t x1, RECT* boxes)
 {
     if (x0 >= x1) return;
-    for (const RECT& r : *painter.clip) {
+    const std::vector<RECT>& clip = *painter.clip;
+    for (size_t k = 0; k < clip.size(); ++k) {
+        const RECT& r = clip[k];
         if (y < r.top || y >= r.bottom) continue;
-        int64_t left = x0 < r.left ? r.left : x0;
-        int64_t right = x1 > r.right ? r.right : x1;
+        const LONG left = static_cast<LONG>(x0 < r.left ? r.left : x0);
+        const LONG right = static_cast<LONG>(x1 > r.right ? r.right : x1);
         if (left >= right) continue;
         WriteSpan(painter, y, left, right);
-        NotePainted(painter, RECT{static_cast<LONG>(left), static_cast<LONG>(y), static_cast<LONG>(right),
-                                  static_cast<LONG>(y + 1)});
+        RECT& b = boxes[k];
+        if (b.left >= b.right) {
+            b = RECT{left, static_cast<LONG>(y), right, static_cast<LONG>(y + 1)};
+            continue;
+        }
+        b.left = std::min(b.left, left);
+        b.right = std::max(b.right, right);
+        b.top = std::min(b.top, static_cast<LONG>(y));
+        b.bottom = std::max(b.bottom, static_cast<LONG>(y + 1));
     }
+}
+
+void NoteBoxes(Painter& painter, RECT* boxes)
+{
+    for (size_t k = 0; k < painter.clip->size(); ++k) {
+        if (boxes[k].left < boxes[k].right) NotePainted(painter, boxes[k]);
+        boxes[k] = RECT{0, 0, 0, 0};
+    }
+}
+
+void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
+{
+    static std::vector<RECT> boxes;
+    boxes.assign(painter.clip->size(), RECT{0, 0, 0, 0});
+    PaintSpanInBoxes(painter, y, x0, x1, boxes.data());
+    NoteBoxes(painter, boxes.data());
 }
 
 void PaintRect(Painter& painter, int64_t left, int64_t top, int64_t right, int64_t bottom)

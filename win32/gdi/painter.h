@@ -18,13 +18,28 @@ Painter BeginPainting(DeviceContext* dc, COLORREF colour);
 void EndPainting(Painter& painter);
 
 // Fills `count` pixels with one value, at memory speed.
-void FillPixels(uint32_t* dst, size_t count, uint32_t pixel);
+void FillManyPixels(uint32_t* dst, size_t count, uint32_t pixel);
+
+inline void FillPixels(uint32_t* dst, size_t count, uint32_t pixel)
+{
+    // Most of a line's runs are a few pixels: fewer than a call costs.
+    if (count <= 4) {
+        for (size_t i = 0; i < count; ++i) dst[i] = pixel;
+        return;
+    }
+    FillManyPixels(dst, count, pixel);
+}
 
 // Records a painted rectangle (already clipped) as dirty and for observers.
 void NotePainted(Painter& painter, const RECT& run);
 
 // Horizontal run [x0, x1) on row y, in device coordinates.
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1);
+
+// PaintSpan for many rows noted at once: boxes[k] (empty at first) grows
+// around what clip rectangle k got, until NoteBoxes reports them.
+void PaintSpanInBoxes(Painter& painter, int64_t y, int64_t x0, int64_t x1, RECT* boxes);
+void NoteBoxes(Painter& painter, RECT* boxes);
 
 // The one brush fill, of [left, right) x [top, bottom) in device
 // coordinates; a large one waits (gdi/deferred_fill.h).

@@ -83,6 +83,9 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
     crossings.resize(edges.size());
     walks.resize(edges.size());
     int64_t* row = crossings.data();
+    // A band's spans are noted together, one box for each clip rectangle.
+    static std::vector<RECT> boxes;
+    boxes.assign(p.clip->size(), RECT{0, 0, 0, 0});
     for (size_t b = 0; b + 1 < bands.size(); ++b) {
         const int64_t top = std::max(bands[b], clipTop), bottom = std::min(bands[b + 1], clipBottom);
         if (top >= bottom) continue;
@@ -104,16 +107,18 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
             for (int64_t y = top; y < bottom; ++y) {
                 int64_t xa = TakeCrossing(a), xc = TakeCrossing(c);
                 if (xc < xa) std::swap(xa, xc);
-                PaintSpan(p, y, xa, xc);
+                PaintSpanInBoxes(p, y, xa, xc, boxes.data());
             }
+            NoteBoxes(p, boxes.data());
             continue;
         }
         for (int64_t y = top; y < bottom; ++y) {
             size_t n = 0;
             for (Crossing* e : active) row[n++] = TakeCrossing(*e);
             std::sort(row, row + n);
-            for (size_t k = 0; k + 1 < n; k += 2) PaintSpan(p, y, row[k], row[k + 1]);
+            for (size_t k = 0; k + 1 < n; k += 2) PaintSpanInBoxes(p, y, row[k], row[k + 1], boxes.data());
         }
+        NoteBoxes(p, boxes.data());
     }
 }
 
