@@ -193,4 +193,19 @@ TEST_F(WaylandWindowTest, OurFrameFollowsAConfiguredSize)
     Send(o->output, &wl_output_listener::scale, 1);
 }
 
+// When the compositor takes over the decorations, our frame's image (as
+// large as the surface) goes with the frame.
+TEST_F(WaylandWindowTest, TheCompositorsDecorationsLeaveNoFrameImage)
+{
+    ASSERT_FALSE(bw->frameImage.empty());
+    for (wl_callback* c : StandInTakeFrameCallbacks()) Send(c, &wl_callback_listener::done, 0u);
+    for (wl_buffer* b : StandInTakeHeldBuffers()) Send(b, &wl_buffer_listener::release);
+    Send(bw->decoration, &zxdg_toplevel_decoration_v1_listener::configure,
+         static_cast<uint32_t>(ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE));
+    ASSERT_TRUE(StandInConfigure(bw, 400, 300, 1u << 3));
+    Pump();
+    ASSERT_FALSE(WaylandDrawsFrame(bw));
+    EXPECT_TRUE(bw->frameImage.empty());
+}
+
 }  // namespace

@@ -89,10 +89,15 @@ bool AllocateBuffer(WaylandWindow* bw, WaylandBuffer& b, int width, int height)
 
 void DrawFrameImage(WaylandWindow* bw)
 {
+    bw->frameDirty = false;
+    // Under the compositor's decorations there is no frame to keep: a
+    // surface-sized image of nothing would cost as much as a buffer.
+    if (!WaylandDrawsFrame(bw)) {
+        std::vector<uint32_t>().swap(bw->frameImage);
+        return;
+    }
     int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
     bw->frameImage.assign(static_cast<size_t>(width) * height, 0);
-    bw->frameDirty = false;
-    if (!WaylandDrawsFrame(bw)) return;
     Surface s = {bw->frameImage.data(), width, height, width, {0, 0, 0, 0}};
     DrawWindowFrame(&s, RECT{0, 0, width, height}, bw->frame, bw->caption, bw->title, bw->activated);
 }
