@@ -208,18 +208,6 @@ std::vector<Present> PresentLog::Drain()
     return all;
 }
 
-long PeakResidentKb(pid_t pid)
-{
-    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-    fclose(f);
-    return kb;
-}
-
 double Median(std::vector<double> v)
 {
     if (v.empty()) return 0;

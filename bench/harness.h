@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
+
 // CLOCK_MONOTONIC, the clock of the present log.
 int64_t NowNs();
 void SleepNs(int64_t ns);
@@ -68,9 +70,6 @@ private:
     int notify_ = -1;
     std::string pending_;
 };
-
-// The peak resident set of a running process (VmHWM), in KiB; 0 if unknown.
-long PeakResidentKb(pid_t pid);
 
 // The median and the nearest-rank percentile of a sample.
 double Median(std::vector<double> v);

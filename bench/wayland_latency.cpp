@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
 #include "tests/wayland/virtual_pointer.h"
 
 namespace {
@@ -88,18 +89,6 @@ Logged WaitPresent(const std::string& path, size_t count, int timeoutMs)
         usleep(200);
     }
     return Logged{-1, 0, 0, 0, 0};
-}
-
-long PeakResidentKb(pid_t pid)
-{
-    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-    fclose(f);
-    return kb;
 }
 
 // A surface of our own with one wl_shm buffer the size of the program's.
