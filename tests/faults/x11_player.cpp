@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "png_file.h"
+#include "x11_close_request.h"
 
 namespace {
 
@@ -210,18 +211,6 @@ int Send(Display* d, Window w, const char* path)
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     printf("sent %zu clicks in %lld ms\n", clicks.size(), static_cast<long long>(ms));
     return clicks.empty() ? 1 : 0;
-}
-
-void SendDeleteWindow(Display* d, Window w)
-{
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
 }
 
 void SendKey(Display* d, Window w, KeySym sym, bool press)

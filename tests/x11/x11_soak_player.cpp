@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "x11_close_request.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -165,14 +167,7 @@ void ResizeTo(int width, int height)
 // the box's two 75 x 23 buttons lie 6 apart, centred, 12 above its bottom.
 void CloseAnsweredNo()
 {
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = mainWindow;
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, mainWindow, False, NoEventMask, &e);
+    SendDeleteWindow(display, mainWindow);
     XSync(display, False);
     WaitWindows(2);
     WaitQuiet();
