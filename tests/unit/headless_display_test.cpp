@@ -15,6 +15,19 @@ namespace {
 
 LRESULT CALLBACK WhiteProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
+// A white window with a 100 x 50 client area on the headless layer.
+HWND WhiteWindow()
+{
+    UseHeadlessLayer();
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = WhiteProc;
+    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    cls.lpszClassName = "HeadlessDisplayTest";
+    RegisterClassA(&cls);  // fails harmlessly once registered
+    return CreateWindowExA(0, "HeadlessDisplayTest", "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 116, 89, NULL, NULL,
+                           NULL, NULL);
+}
+
 // Runs a `shot` command as the script would and reads the picture back.
 std::vector<uint32_t> Shot(const std::string& name, int* width, int* height)
 {
@@ -32,14 +45,7 @@ std::vector<uint32_t> Shot(const std::string& name, int* width, int* height)
 
 TEST(HeadlessDisplay, ShotsShowWhatWasPresented)
 {
-    UseHeadlessLayer();
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = WhiteProc;
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    cls.lpszClassName = "HeadlessDisplayTest";
-    RegisterClassA(&cls);
-    HWND w = CreateWindowExA(0, "HeadlessDisplayTest", "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 116, 89, NULL,
-                             NULL, NULL, NULL);
+    HWND w = WhiteWindow();
     DrainMessages();  // painted white, not yet presented
     int width = 0, height = 0;
     std::vector<uint32_t> before = Shot("before.png", &width, &height);
@@ -67,14 +73,7 @@ TEST(HeadlessDisplay, ShotsShowWhatWasPresented)
 // presented at the old size is not shown at the new one.
 TEST(HeadlessDisplay, ANewSizeShowsNothingUntilPresented)
 {
-    UseHeadlessLayer();
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = WhiteProc;
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    cls.lpszClassName = "HeadlessResizeTest";
-    RegisterClassA(&cls);
-    HWND w = CreateWindowExA(0, "HeadlessResizeTest", "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 116, 89, NULL,
-                             NULL, NULL, NULL);
+    HWND w = WhiteWindow();
     DrainMessages();
     PresentAllWindows();
     const struct {
