@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "png_file.h"
-#include "x11_close_request.h"
+#include "x11_program_windows.h"
 
 namespace {
 
@@ -107,37 +107,6 @@ bool WriteClicks(const char* path, const std::vector<Click>& clicks)
     if (!f) return false;
     for (const Click& c : clicks) fprintf(f, "%d %d\n", c.x, c.y);
     return fclose(f) == 0;
-}
-
-long PidOf(Display* d, Window w)
-{
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                           &after, &data) == Success &&
-        data && items == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
-}
-
-// Without a window manager the program's windows are children of the root.
-std::vector<Window> ViewableWindowsOf(Display* d, long pid)
-{
-    std::vector<Window> found;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (PidOf(d, children[i]) == pid && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-            found.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return found;
 }
 
 // Waits until the process shows `count` (at least one) windows; the last

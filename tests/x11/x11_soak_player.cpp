@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "x11_close_request.h"
+#include "x11_program_windows.h"
 
 namespace {
 
@@ -51,37 +51,6 @@ long pid;
 Window mainWindow;
 // What was played, for the log: clicks, resizes, Exit boxes answered.
 long clicks, resizes, boxes;
-
-long PidOf(Window w)
-{
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    long found = -1;
-    if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && items == 1 && format == 32)
-        found = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return found;
-}
-
-// Without a window manager the program's windows are children of the root.
-std::vector<Window> ViewableWindows()
-{
-    std::vector<Window> found;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (PidOf(children[i]) == pid && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
-            found.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 bool ProgramRunning()
 {
@@ -127,7 +96,7 @@ void WaitQuiet()
 void WaitWindows(size_t count)
 {
     auto limit = Clock::now() + StepLimit;
-    while (ViewableWindows().size() != count) {
+    while (ViewableWindowsOf(display, pid).size() != count) {
         if (Clock::now() > limit) Stop(count == 1 ? "the Exit box did not go" : "no Exit box came");
         std::this_thread::sleep_for(milliseconds(2));
     }
@@ -171,7 +140,7 @@ void CloseAnsweredNo()
     XSync(display, False);
     WaitWindows(2);
     WaitQuiet();
-    std::vector<Window> shown = ViewableWindows();
+    std::vector<Window> shown = ViewableWindowsOf(display, pid);
     Window box = shown[0] == mainWindow ? shown[1] : shown[0];
     XWindowAttributes a = {};
     XGetWindowAttributes(display, box, &a);
@@ -247,7 +216,7 @@ std::string XResources()
 // window, everything drawn and the counts written.
 void Sample(const char* countsPath, const char* holdPath)
 {
-    if (ViewableWindows().size() != 1) Stop("a box is open at a sample");
+    if (ViewableWindowsOf(display, pid).size() != 1) Stop("a box is open at a sample");
     XTestFakeMotionEvent(display, -1, DisplayWidth(display, 0) - 1, DisplayHeight(display, 0) - 1, CurrentTime);
     ResizeTo(StartWidth, StartHeight);
     std::this_thread::sleep_for(CountsInterval);
@@ -291,7 +260,8 @@ int main(int argc, char** argv)
     // Windows come and go while they are looked at (the Exit box).
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     auto limit = Clock::now() + StepLimit;
-    for (std::vector<Window> shown; shown = ViewableWindows(), shown.size() != 1 || !(mainWindow = shown[0]);) {
+    for (std::vector<Window> shown;
+         shown = ViewableWindowsOf(display, pid), shown.size() != 1 || !(mainWindow = shown[0]);) {
         if (Clock::now() > limit) Stop("no window of the program appeared");
         std::this_thread::sleep_for(milliseconds(10));
     }
