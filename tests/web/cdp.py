@@ -57,10 +57,17 @@ class Browser:
     def on_paused(self, event):
         """A request held by Fetch.enable: those named in fail_requests fail."""
         params, session = event['params'], event.get('sessionId')
-        if any(params['request']['url'].endswith(name) for name in getattr(self, 'fail_requests', ())):
-            self.call('Fetch.failRequest', session, requestId=params['requestId'], errorReason='Failed')
-        else:
-            self.call('Fetch.continueRequest', session, requestId=params['requestId'])
+        failed = any(params['request']['url'].endswith(name) for name in getattr(self, 'fail_requests', ()))
+        try:
+            if failed:
+                self.call('Fetch.failRequest', session, requestId=params['requestId'], errorReason='Failed')
+            else:
+                self.call('Fetch.continueRequest', session, requestId=params['requestId'])
+        except RuntimeError as e:
+            # The event can arrive after its page was closed: a request of a
+            # page that is gone needs no answer.
+            if 'Session with given id not found' not in str(e):
+                raise
 
     def page(self, width, height, scale=1):
         return Page(self, width, height, scale)
