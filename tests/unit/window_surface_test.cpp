@@ -125,6 +125,18 @@ TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
 {
     const Paint beadsAt20 = Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(60, 60, RGB(250, 250, 0))});
     const Paint beadsAt100 = Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(100, 60, RGB(250, 250, 0))});
+    // Two rows of beads under a line and a bar that cross both: a change in
+    // one row leaves the other's pixels as they are, the crossing shapes too.
+    const auto twoRows = [](int x) {
+        return Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(x, 130, RGB(250, 250, 0)), [](HDC dc) {
+                         SelectObject(dc, GetStockObject(WHITE_PEN));
+                         Line(dc, 100, 25, 103, 170);
+                         const POINT bar[] = {{150, 30}, {160, 30}, {165, 170}, {150, 165}};
+                         Polygon(dc, bar, 4);
+                     }});
+    };
+    const Paint clippedBeads = Then({Clear(), [](HDC dc) { IntersectClipRect(dc, 30, 55, 90, 140); },
+                                     Bead(20, 60, RGB(0, 200, 0)), Bead(50, 130, RGB(250, 250, 0))});
     const struct {
         const char* what;
         std::vector<Paint> paints;
@@ -163,6 +175,24 @@ TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
                            },
                            Bead(20, 60, RGB(0, 200, 0))}),
           beadsAt20}},
+        {"a row of beads changed beside one that stays", {twoRows(100), twoRows(60), twoRows(100), twoRows(100)}},
+        {"a small fill between beads",
+         {beadsAt20, Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), [](HDC dc) {
+                               RECT r = {30, 55, 70, 65};
+                               FillRect(dc, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+                           },
+                           Bead(60, 60, RGB(250, 250, 0))}),
+          beadsAt20}},
+        {"a pixel read between beads",
+         {beadsAt20, Then({Clear(), Bead(20, 60, RGB(0, 200, 0)),
+                           [](HDC dc) { EXPECT_EQ(GetPixel(dc, 40, 60), RGB(0, 200, 0)); },
+                           Bead(60, 60, RGB(250, 250, 0))}),
+          beadsAt20}},
+        {"a line out of the clear between beads",
+         {beadsAt20, Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), [](HDC dc) { Line(dc, 50, 2, 58, 100); },
+                           Bead(60, 60, RGB(250, 250, 0))}),
+          beadsAt20}},
+        {"beads clipped, then not", {clippedBeads, beadsAt20, clippedBeads, clippedBeads}},
         {"lines past the clear's sides", {Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }}), beadsAt20,
                                           Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }})}},
     };

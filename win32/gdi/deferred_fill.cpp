@@ -79,7 +79,7 @@ SurfaceRows* NewRows(Surface* s, bool window)
     r->height = s->height;
     r->stride = s->stride;
     r->window = window;
-    r->known = r->waiting = false;
+    r->known = r->waiting = r->builtEarly = false;
     r->changedTop = s->height;
     r->changedBottom = 0;
     r->bounds = RECT{0, 0, 0, 0};
@@ -102,6 +102,7 @@ void Drop(Surface* s)
     s->rows = nullptr;
     if (!r->window && !Spare()) {
         r->log.clear();
+        r->kept = KeptShapes{};
         Spare() = r;
         return;
     }
@@ -167,6 +168,20 @@ void WriteNow(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, int64_t x1, 
         FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
 }
 
+// Eight pixels compared at once: most of a rebuilt row is as it was.
+inline bool SameEight(const uint32_t* a, const uint32_t* b)
+{
+#ifdef BUSOLKA_STREAMING_STORES
+    const __m128i lo = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i hi = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(lo, hi), _mm_setzero_si128())) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 8 * sizeof(uint32_t)) == 0;
+#endif
+}
+
 // Copies `built` over [x0, x0 + count) of row y where they differ, eight
 // pixels at a time, and records what changed.
 void WriteDifferences(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, const uint32_t* built, int64_t count)
@@ -175,12 +190,11 @@ void WriteDifferences(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, cons
     for (int64_t x = 0; x < count; x += 8) {
         const int64_t n = std::min<int64_t>(8, count - x);
         const size_t bytes = static_cast<size_t>(n) * sizeof(uint32_t);
-        uint32_t differ = 0;
+        bool differ = false;
         if (n == 8) {
-            // A fixed count, which the compiler does in vector registers.
-            for (int64_t k = 0; k < 8; ++k) differ |= row[x0 + x + k] ^ built[x + k];
+            differ = !SameEight(row + x0 + x, built + x);
         } else {
-            for (int64_t k = 0; k < n; ++k) differ |= row[x0 + x + k] ^ built[x + k];
+            for (int64_t k = 0; k < n; ++k) differ |= row[x0 + x + k] != built[x + k];
         }
         if (differ) {
             std::memcpy(row + x0 + x, built + x, bytes);
@@ -204,6 +218,7 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
     FillRow& f = r->rows[i];
     const bool unknown = r->unknownBefore || !r->window;
     f.written = true;
+    if (!flushing) r->builtEarly = true;
     if (f.lastSpan < 0 && unknown) {
         if (flushing && Streams(s))
             StreamPixels(row + x0, static_cast<size_t>(count), r->pixel);
@@ -302,6 +317,7 @@ void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
         r->scratch.resize(static_cast<size_t>(b.right - b.left));
     }
     r->unknownBefore = !same;
+    r->builtEarly = false;
     // A bitmap's owner may write its bits behind GDI's back: only a window's are known.
     r->known = r->window;
     r->waiting = true;
@@ -374,6 +390,7 @@ void SettleFillRow(Surface* s, int64_t y)
 {
     SurfaceRows* r = s->rows;
     if (!r || !r->waiting || !InFillRows(r, y)) return;
+    DrawKeptShapes(s);
     const size_t i = static_cast<size_t>(y - r->bounds.top);
     if (!r->rows[i].written) BuildRow(s, r, i, false);
 }
@@ -397,6 +414,7 @@ void FlushSurface(Surface* s)
     SurfaceRows* r = RowsOf(s);
     if (!r) return;
     if (r->waiting) {
+        DrawKeptShapesWhereChanged(s, r);
         for (size_t i = 0; i < r->rows.size(); ++i) {
             FillRow& f = r->rows[i];
             // A row drawn as the last time holds its pixels already.

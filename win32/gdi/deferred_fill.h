@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/kept_shapes.h"
 #include "gdi/painter.h"
 
 // [left, right) of one row; empty when left >= right.
@@ -80,10 +81,12 @@ struct SurfaceRows {
     bool known;
     bool waiting;
     bool unknownBefore;  // the pixels under the waiting fill are not known
+    bool builtEarly;     // a row was written before the fill: shapes are painted at once
     std::vector<FillRow> rows;     // from bounds.top
     std::vector<DrawnSpan> log;    // drawn over the waiting fill
     std::vector<uint32_t> scratch;  // one row being built
     std::vector<int32_t> chain;     // the spans of one row, while it is built
+    KeptShapes kept;                // drawn over the waiting fill, not yet painted
 };
 
 // The digest of a row's spans, span by span (a 64-bit mix, as in splitmix64):

@@ -7,6 +7,7 @@
 
 #include "gdi/deferred_fill.h"
 #include "gdi/int_math.h"
+#include "gdi/kept_shapes.h"
 #include "gdi/painter.h"
 #include "trace.h"
 
@@ -151,10 +152,13 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y)
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc) return FALSE;
     if (dc->penDraws) {
-        Painter p = BeginPainting(dc, dc->pen->colour);
-        PaintLine(p, int64_t{dc->position.x} + dc->origin.x, int64_t{dc->position.y} + dc->origin.y,
-                  int64_t{x} + dc->origin.x, int64_t{y} + dc->origin.y);
-        EndPainting(p);
+        const int64_t x0 = int64_t{dc->position.x} + dc->origin.x, y0 = int64_t{dc->position.y} + dc->origin.y;
+        const int64_t x1 = int64_t{x} + dc->origin.x, y1 = int64_t{y} + dc->origin.y;
+        if (!KeepLine(dc, x0, y0, x1, y1)) {
+            Painter p = BeginPainting(dc, dc->pen->colour);
+            PaintLine(p, x0, y0, x1, y1);
+            EndPainting(p);
+        }
     }
     dc->position = POINT{x, y};
     return TRUE;

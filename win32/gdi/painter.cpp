@@ -9,8 +9,14 @@
 
 PaintObserver Win32PaintObserver = nullptr;
 
+static bool quiet;
+
+void PaintQuietly(bool on) { quiet = on; }
+
 Painter BeginPainting(DeviceContext* dc, COLORREF colour)
 {
+    // What is painted now comes after the shapes kept before it.
+    if (dc->surface && dc->surface->rows && !dc->surface->rows->kept.shapes.empty()) DrawKeptShapes(dc->surface);
     Painter p;
     p.surface = dc->surface;
     p.clip = &DcClip(dc);
@@ -27,7 +33,7 @@ void EndPainting(Painter& painter)
 
 void NotePainted(Painter& painter, const RECT& run)
 {
-    if (Win32PaintObserver) Win32PaintObserver(painter.surface, run);
+    if (Win32PaintObserver && !quiet) Win32PaintObserver(painter.surface, run);
     painter.box = RectUnion(painter.box, run);
 }
 

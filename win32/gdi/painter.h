@@ -32,6 +32,8 @@ inline void FillPixels(uint32_t* dst, size_t count, uint32_t pixel)
 
 // Records a painted rectangle (already clipped) as dirty and for observers.
 void NotePainted(Painter& painter, const RECT& run);
+// While on, NotePainted tells the observers nothing: for pixels reported before.
+void PaintQuietly(bool on);
 
 // Horizontal run [x0, x1) on row y, in device coordinates.
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/int_math.h"
+#include "gdi/kept_shapes.h"
 #include "gdi/painter.h"
 #include "trace.h"
 
@@ -141,6 +142,7 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
         xs[i] = int64_t{apt[i].x} + dc->origin.x;
         ys[i] = int64_t{apt[i].y} + dc->origin.y;
     }
+    if (KeepPolygon(dc, xs.data(), ys.data(), cpt)) return TRUE;
     if (dc->brushFills) {
         Painter fill = BeginPainting(dc, dc->brush->colour);
         PaintPolygonFill(fill, xs.data(), ys.data(), cpt);

@@ -1,0 +1,267 @@
+#include "gdi/kept_shapes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gdi/deferred_fill.h"
+#include "gdi/int_math.h"
+#include "gdi/painter.h"
+
+namespace {
+
+// splitmix64's finalizer over the running value and one more word.
+uint64_t MixIn(uint64_t h, uint64_t v)
+{
+    uint64_t z = h ^ (v + 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+// A row's digest takes the shapes over it in order: keys that differ in one
+// place give digests that differ, since the multiplier is odd.
+inline uint64_t AppendKey(uint64_t digest, uint64_t key) { return digest * 0x9e3779b97f4a7c15u + key; }
+
+// The minor coordinate of step i of a line with `a` major steps (see
+// lines.cpp): ceil((2a*n0 + 2*dn*i - a) / (2a)).
+int64_t MinorAt(int64_t n0, int64_t dn, int64_t a, int64_t i)
+{
+    const int64_t small = int64_t{1} << 30;
+    if (n0 > -small && n0 < small && dn > -small && dn < small && a < small)
+        return CeilDiv<int64_t>(2 * a * n0 + 2 * dn * i - a, 2 * a);
+    return static_cast<int64_t>(CeilDiv<Int128>(static_cast<Int128>(2) * a * n0 + static_cast<Int128>(2) * dn * i - a,
+                                                 static_cast<Int128>(2) * a));
+}
+
+// The pixels a line paints lie in this box (empty for a line of no length).
+RECT LineBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const int64_t a = dx < 0 ? -dx : dx, b = dy < 0 ? -dy : dy;
+    if (a == 0 && b == 0) return RECT{0, 0, 0, 0};
+    const bool yMajor = b >= a;
+    const int64_t m0 = yMajor ? y0 : x0, n0 = yMajor ? x0 : y0, dn = yMajor ? dx : dy;
+    const int64_t steps = yMajor ? b : a, sm = (yMajor ? dy : dx) > 0 ? 1 : -1;
+    const int64_t mEnd = m0 + sm * (steps - 1), nEnd = MinorAt(n0, dn, steps, steps - 1);
+    const LONG mLo = static_cast<LONG>(std::min(m0, mEnd)), mHi = static_cast<LONG>(std::max(m0, mEnd) + 1);
+    const LONG nLo = static_cast<LONG>(std::min(n0, nEnd)), nHi = static_cast<LONG>(std::max(n0, nEnd) + 1);
+    return yMajor ? RECT{nLo, mLo, nHi, mHi} : RECT{mLo, nLo, mHi, nHi};
+}
+
+// The one window surface whose fill waits with nothing of it written yet:
+// only there can a shape wait too.
+SurfaceRows* KeepingRows(DeviceContext* dc)
+{
+    Surface* s = dc->surface;
+    SurfaceRows* r = s ? s->rows : nullptr;
+    if (!r || !r->window || !r->waiting || r->builtEarly) return nullptr;
+    if (r->bits != s->bits || r->width != s->width || r->height != s->height || r->stride != s->stride) return nullptr;
+    return r;
+}
+
+// Keeps a shape whose pixels lie in `box`: reports them, as painting would,
+// and adds its key to every row it may reach. False if it reaches outside
+// the fill, where it is painted now.
+bool Keep(DeviceContext* dc, SurfaceRows* r, KeptShape shape, const RECT& box, const int64_t* xs, const int64_t* ys)
+{
+    const std::vector<RECT>& clip = DcClip(dc);
+    RECT reach = {0, 0, 0, 0};
+    for (const RECT& c : clip) reach = RectUnion(reach, RectIntersection(c, box));
+    if (RectIsEmpty(reach)) return true;
+    const RECT& b = r->bounds;
+    if (reach.left < b.left || reach.top < b.top || reach.right > b.right || reach.bottom > b.bottom) return false;
+
+    KeptShapes& kept = r->kept;
+    // The clip, shared with the shape before when it is the same.
+    const KeptShape* last = kept.shapes.empty() ? nullptr : &kept.shapes.back();
+    if (last && last->clips == clip.size() &&
+        std::equal(clip.begin(), clip.end(), kept.clips.begin() + last->firstClip, [](const RECT& p, const RECT& q) {
+            return p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom;
+        })) {
+        shape.firstClip = last->firstClip;
+    } else {
+        shape.firstClip = static_cast<uint32_t>(kept.clips.size());
+        kept.clips.insert(kept.clips.end(), clip.begin(), clip.end());
+    }
+    shape.clips = static_cast<uint32_t>(clip.size());
+    shape.firstCoord = static_cast<uint32_t>(kept.coords.size());
+    kept.coords.insert(kept.coords.end(), xs, xs + shape.points);
+    kept.coords.insert(kept.coords.end(), ys, ys + shape.points);
+    shape.top = reach.top;
+    shape.bottom = reach.bottom;
+    kept.shapes.push_back(shape);
+
+    // Everything that decides the shape's pixels goes into its key.
+    uint64_t key = MixIn(shape.polygon, uint64_t{shape.fills} << 1 | uint64_t{shape.outlines});
+    key = MixIn(key, uint64_t{shape.fillPixel} << 32 | shape.linePixel);
+    for (uint32_t i = 0; i < shape.points; ++i) key = MixIn(MixIn(key, static_cast<uint64_t>(xs[i])), static_cast<uint64_t>(ys[i]));
+    for (const RECT& c : clip)
+        key = MixIn(MixIn(key, static_cast<uint64_t>(static_cast<uint32_t>(c.left)) << 32 | static_cast<uint32_t>(c.top)),
+                    static_cast<uint64_t>(static_cast<uint32_t>(c.right)) << 32 | static_cast<uint32_t>(c.bottom));
+    for (LONG y = reach.top; y < reach.bottom; ++y) {
+        FillRow& f = r->rows[static_cast<size_t>(y - b.top)];
+        f.digest = AppendKey(f.digest, key);
+        ++f.count;
+        SpanAdd(f.drawn, reach.left, reach.right);
+    }
+
+    // What it paints is reported now, as a box in each clip rectangle.
+    Painter p{dc->surface, &clip, 0, RECT{0, 0, 0, 0}};
+    for (const RECT& c : clip) {
+        const RECT part = RectIntersection(c, reach);
+        if (!RectIsEmpty(part)) NotePainted(p, part);
+    }
+    EndPainting(p);
+    return true;
+}
+
+void DrawShape(Surface* s, const KeptShape& k, const KeptShapes& kept, const std::vector<RECT>& clip)
+{
+    const int64_t* xs = kept.coords.data() + k.firstCoord;
+    const int64_t* ys = xs + k.points;
+    Painter p{s, &clip, 0, RECT{0, 0, 0, 0}};
+    if (!k.polygon) {
+        p.pixel = k.linePixel;
+        PaintLine(p, xs[0], ys[0], xs[1], ys[1]);
+        EndPainting(p);
+        return;
+    }
+    if (k.fills) {
+        p.pixel = k.fillPixel;
+        PaintPolygonFill(p, xs, ys, static_cast<int>(k.points));
+        EndPainting(p);
+    }
+    if (k.outlines) {
+        Painter outline{s, &clip, k.linePixel, RECT{0, 0, 0, 0}};
+        for (uint32_t i = 0; i < k.points; ++i) {
+            const uint32_t j = (i + 1) % k.points;
+            PaintLine(outline, xs[i], ys[i], xs[j], ys[j]);
+        }
+        EndPainting(outline);
+    }
+}
+
+// Rows [top, bottom) of the surface that get the shapes' spans.
+struct Band {
+    int64_t top, bottom;
+};
+
+// Paints the shapes taken out of `r`, each on the rows of `bands` only (on
+// all rows with no bands given), and gives `r` their memory back.
+void DrawTaken(Surface* s, SurfaceRows* r, KeptShapes& taken, const std::vector<Band>* bands)
+{
+    static std::vector<RECT> clip;
+    PaintQuietly(true);  // what they paint was reported when they were kept
+    for (const KeptShape& k : taken.shapes) {
+        clip.clear();
+        const RECT* own = taken.clips.data() + k.firstClip;
+        if (!bands) {
+            clip.assign(own, own + k.clips);
+        } else {
+            for (uint32_t c = 0; c < k.clips; ++c)
+                for (const Band& band : *bands) {
+                    const int64_t top = std::max<int64_t>({band.top, own[c].top, k.top});
+                    const int64_t bottom = std::min<int64_t>({band.bottom, own[c].bottom, k.bottom});
+                    if (top < bottom)
+                        clip.push_back(RECT{own[c].left, static_cast<LONG>(top), own[c].right, static_cast<LONG>(bottom)});
+                }
+            if (clip.empty()) continue;  // no row of it changed
+        }
+        DrawShape(s, k, taken, clip);
+    }
+    PaintQuietly(false);
+    taken.shapes.clear();
+    taken.coords.clear();
+    taken.clips.clear();
+    std::swap(taken, r->kept);
+}
+
+}  // namespace
+
+bool KeepPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int count)
+{
+    SurfaceRows* r = KeepingRows(dc);
+    if (!r || count < 2) return false;
+    KeptShape shape{};
+    shape.polygon = true;
+    shape.fills = dc->brushFills;
+    shape.outlines = dc->penDraws;
+    shape.fillPixel = shape.fills ? PixelOf(dc->brush->colour) : 0;
+    shape.linePixel = shape.outlines ? PixelOf(dc->pen->colour) : 0;
+    shape.points = static_cast<uint32_t>(count);
+    int64_t left = xs[0], top = ys[0], right = xs[0], bottom = ys[0];
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, xs[i]);
+        right = std::max(right, xs[i]);
+        top = std::min(top, ys[i]);
+        bottom = std::max(bottom, ys[i]);
+    }
+    // The fill stops short of the right and bottom edges; the outline
+    // passes every point but paints nothing when they are all one.
+    RECT box = {0, 0, 0, 0};
+    if (shape.fills) box = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    if (shape.outlines && (left < right || top < bottom))
+        box = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right + 1), static_cast<LONG>(bottom + 1)};
+    if (!shape.fills && !shape.outlines) return true;
+    return Keep(dc, r, shape, box, xs, ys);
+}
+
+bool KeepLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    SurfaceRows* r = KeepingRows(dc);
+    if (!r) return false;
+    KeptShape shape{};
+    shape.linePixel = PixelOf(dc->pen->colour);
+    shape.outlines = true;
+    shape.points = 2;
+    const int64_t xs[] = {x0, x1}, ys[] = {y0, y1};
+    return Keep(dc, r, shape, LineBox(x0, y0, x1, y1), xs, ys);
+}
+
+void DrawKeptShapes(Surface* s)
+{
+    SurfaceRows* r = s->rows;
+    if (!r || r->kept.shapes.empty()) return;
+    KeptShapes taken;
+    std::swap(taken, r->kept);
+    DrawTaken(s, r, taken, nullptr);
+}
+
+void DrawKeptShapesWhereChanged(Surface* s, SurfaceRows* r)
+{
+    if (r->kept.shapes.empty()) return;
+    struct Saved {
+        size_t row;
+        uint64_t digest;
+        uint32_t count;
+        RowSpan drawn;
+    };
+    static std::vector<Saved> saved;
+    static std::vector<Band> bands;
+    saved.clear();
+    bands.clear();
+    for (size_t i = 0; i < r->rows.size(); ++i) {
+        FillRow& f = r->rows[i];
+        if (f.written) continue;
+        if (!r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore) {
+            f.written = true;
+            continue;
+        }
+        // Painting the shapes adds their spans to the digest; the row keeps the shapes' own.
+        saved.push_back(Saved{i, f.digest, f.count, f.drawn});
+        const int64_t y = r->bounds.top + static_cast<int64_t>(i);
+        if (!bands.empty() && bands.back().bottom == y)
+            bands.back().bottom = y + 1;
+        else
+            bands.push_back(Band{y, y + 1});
+    }
+    KeptShapes taken;
+    std::swap(taken, r->kept);
+    DrawTaken(s, r, taken, &bands);
+    for (const Saved& v : saved) {
+        FillRow& f = r->rows[v.row];
+        f.digest = v.digest;
+        f.count = v.count;
+        f.drawn = v.drawn;
+    }
+}
