@@ -103,6 +103,7 @@ void Drop(Surface* s)
     if (!r->window && !Spare()) {
         r->log.clear();
         r->kept = KeptShapes{};
+        r->shapesBefore = ShapesBefore{};
         Spare() = r;
         return;
     }
@@ -241,9 +242,12 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
         if (r->window) NoteChangedRun(r, y, x0, x0 + count);
         return;
     }
-    // Only what was drawn over the row, this time or the last, can differ from the fill.
+    // Only what was drawn over the row, this time or the last, can differ
+    // from the fill. Where kept shapes were is only known when all is written.
     RowSpan part = f.drawn;
     if (f.drawnBefore.left < f.drawnBefore.right) SpanAdd(part, f.drawnBefore.left, f.drawnBefore.right);
+    if (f.damage.left < f.damage.right) SpanAdd(part, f.damage.left, f.damage.right);
+    if (!flushing && !r->shapesBefore.keys.empty()) part = RowSpan{r->bounds.left, r->bounds.right};
     if (part.left >= part.right) return;
     uint32_t* built = r->scratch.data();  // from x0
     FillPixels(built + (part.left - x0), static_cast<size_t>(part.right - part.left), r->pixel);
@@ -347,6 +351,20 @@ void DrawRecordedSpan(Surface* s, int64_t y, int64_t x0, int64_t x1, uint32_t pi
 void DrawColumn(Surface* s, int64_t x, int64_t y0, int64_t y1, uint32_t pixel)
 {
     SurfaceRows* r = s->rows;
+    const int64_t ahead = 8;
+    const int64_t stride = s->stride;
+    if (r && r->window && (x < r->bounds.left || x >= r->bounds.right)) {
+        // Beside the fill every row is written now, where it differs: an
+        // outline around the clear, most often as it was.
+        uint32_t* p = s->bits + stride * y0 + x;
+        for (int64_t y = y0; y < y1; ++y, p += stride) {
+            if (y + ahead < y1) __builtin_prefetch(p + stride * ahead, 1);
+            if (*p == pixel) continue;
+            *p = pixel;
+            NoteChangedRun(r, y, x, x + 1);
+        }
+        return;
+    }
     if (r && r->waiting && x >= r->bounds.left && x < r->bounds.right) {
         // The rows inside the fill are logged, without a test of the log's room for each.
         const int64_t top = std::max<int64_t>(y0, r->bounds.top), bottom = std::min<int64_t>(y1, r->bounds.bottom);
@@ -365,8 +383,6 @@ void DrawColumn(Surface* s, int64_t x, int64_t y0, int64_t y1, uint32_t pixel)
     }
     // Written now, a row apart each: the rows ahead are asked for early, as
     // each is most likely in no cache.
-    const int64_t ahead = 8;
-    const int64_t stride = s->stride;
     for (int64_t y = y0; y < std::min(y1, y0 + ahead); ++y) __builtin_prefetch(s->bits + stride * y + x, 1);
     for (int64_t y = y0; y < y1; ++y) {
         if (y + ahead < y1) __builtin_prefetch(s->bits + stride * (y + ahead) + x, 1);
@@ -418,7 +434,8 @@ void FlushSurface(Surface* s)
         for (size_t i = 0; i < r->rows.size(); ++i) {
             FillRow& f = r->rows[i];
             // A row drawn as the last time holds its pixels already.
-            const bool same = !r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore;
+            const bool same = !r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore &&
+                              f.damage.left >= f.damage.right;
             if (!f.written && !same) BuildRow(s, r, i, true);
             f = FillRow{0, 0, -1, {0, 0}, f.digest, f.count, f.drawn, false};
         }

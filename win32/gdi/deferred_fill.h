@@ -54,7 +54,8 @@ struct FillRow {
     uint64_t digestBefore;
     uint32_t countBefore;
     RowSpan drawnBefore;
-    bool written;  // its pixels are the fill and its spans
+    bool written;    // its pixels are the fill and its spans
+    RowSpan damage;  // where kept shapes may have changed it, when it is written
 };
 
 // Rows of one bit a pixel.
@@ -82,11 +83,14 @@ struct SurfaceRows {
     bool waiting;
     bool unknownBefore;  // the pixels under the waiting fill are not known
     bool builtEarly;     // a row was written before the fill: shapes are painted at once
+    // Span digests and `drawn` stand for what was painted apart from the
+    // shapes that `kept` painted (shapesBefore).
     std::vector<FillRow> rows;     // from bounds.top
     std::vector<DrawnSpan> log;    // drawn over the waiting fill
     std::vector<uint32_t> scratch;  // one row being built
     std::vector<int32_t> chain;     // the spans of one row, while it is built
     KeptShapes kept;                // drawn over the waiting fill, not yet painted
+    ShapesBefore shapesBefore;      // the shapes last painted from `kept`
 };
 
 // The digest of a row's spans, span by span (a 64-bit mix, as in splitmix64):

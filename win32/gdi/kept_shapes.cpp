@@ -9,18 +9,30 @@
 
 namespace {
 
-// splitmix64's finalizer over the running value and one more word.
-uint64_t MixIn(uint64_t h, uint64_t v)
+// One multiply a word while the key is made, and splitmix64's finalizer at
+// the end, so that keys that differ anywhere differ all over.
+inline uint64_t MixIn(uint64_t h, uint64_t v)
 {
-    uint64_t z = h ^ (v + 0x9e3779b97f4a7c15u);
+    h = (h ^ v) * 0x9e3779b97f4a7c15u;
+    return h ^ (h >> 32);
+}
+
+uint64_t Finish(uint64_t z)
+{
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
     return z ^ (z >> 31);
 }
 
-// A row's digest takes the shapes over it in order: keys that differ in one
-// place give digests that differ, since the multiplier is odd.
-inline uint64_t AppendKey(uint64_t digest, uint64_t key) { return digest * 0x9e3779b97f4a7c15u + key; }
+// Both coordinates in one word; the high halves apart, which only shapes
+// far off the surface have.
+inline uint64_t MixInPoint(uint64_t h, int64_t x, int64_t y)
+{
+    h = MixIn(h, static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
+    const int64_t highs = (x >> 32) | (y >> 32);
+    if (highs != 0 && highs != -1) h = MixIn(MixIn(h, static_cast<uint64_t>(x >> 32)), static_cast<uint64_t>(y >> 32));
+    return h;
+}
 
 // The minor coordinate of step i of a line with `a` major steps (see
 // lines.cpp): ceil((2a*n0 + 2*dn*i - a) / (2a)).
@@ -59,9 +71,8 @@ SurfaceRows* KeepingRows(DeviceContext* dc)
     return r;
 }
 
-// Keeps a shape whose pixels lie in `box`: reports them, as painting would,
-// and adds its key to every row it may reach. False if it reaches outside
-// the fill, where it is painted now.
+// Keeps a shape whose pixels lie in `box`, and reports them as painting
+// would. False if it reaches outside the fill, where it is painted now.
 bool Keep(DeviceContext* dc, SurfaceRows* r, KeptShape shape, const RECT& box, const int64_t* xs, const int64_t* ys)
 {
     const std::vector<RECT>& clip = DcClip(dc);
@@ -87,23 +98,14 @@ bool Keep(DeviceContext* dc, SurfaceRows* r, KeptShape shape, const RECT& box, c
     shape.firstCoord = static_cast<uint32_t>(kept.coords.size());
     kept.coords.insert(kept.coords.end(), xs, xs + shape.points);
     kept.coords.insert(kept.coords.end(), ys, ys + shape.points);
-    shape.top = reach.top;
-    shape.bottom = reach.bottom;
-    kept.shapes.push_back(shape);
-
     // Everything that decides the shape's pixels goes into its key.
     uint64_t key = MixIn(shape.polygon, uint64_t{shape.fills} << 1 | uint64_t{shape.outlines});
     key = MixIn(key, uint64_t{shape.fillPixel} << 32 | shape.linePixel);
-    for (uint32_t i = 0; i < shape.points; ++i) key = MixIn(MixIn(key, static_cast<uint64_t>(xs[i])), static_cast<uint64_t>(ys[i]));
-    for (const RECT& c : clip)
-        key = MixIn(MixIn(key, static_cast<uint64_t>(static_cast<uint32_t>(c.left)) << 32 | static_cast<uint32_t>(c.top)),
-                    static_cast<uint64_t>(static_cast<uint32_t>(c.right)) << 32 | static_cast<uint32_t>(c.bottom));
-    for (LONG y = reach.top; y < reach.bottom; ++y) {
-        FillRow& f = r->rows[static_cast<size_t>(y - b.top)];
-        f.digest = AppendKey(f.digest, key);
-        ++f.count;
-        SpanAdd(f.drawn, reach.left, reach.right);
-    }
+    for (uint32_t i = 0; i < shape.points; ++i) key = MixInPoint(key, xs[i], ys[i]);
+    for (const RECT& c : clip) key = MixInPoint(MixInPoint(key, c.left, c.top), c.right, c.bottom);
+    shape.key = Finish(MixIn(key, shape.points));
+    shape.reach = reach;
+    kept.shapes.push_back(shape);
 
     // What it paints is reported now, as a box in each clip rectangle.
     Painter p{dc->surface, &clip, 0, RECT{0, 0, 0, 0}};
@@ -160,8 +162,8 @@ void DrawTaken(Surface* s, SurfaceRows* r, KeptShapes& taken, const std::vector<
         } else {
             for (uint32_t c = 0; c < k.clips; ++c)
                 for (const Band& band : *bands) {
-                    const int64_t top = std::max<int64_t>({band.top, own[c].top, k.top});
-                    const int64_t bottom = std::min<int64_t>({band.bottom, own[c].bottom, k.bottom});
+                    const int64_t top = std::max<int64_t>({band.top, own[c].top, k.reach.top});
+                    const int64_t bottom = std::min<int64_t>({band.bottom, own[c].bottom, k.reach.bottom});
                     if (top < bottom)
                         clip.push_back(RECT{own[c].left, static_cast<LONG>(top), own[c].right, static_cast<LONG>(bottom)});
                 }
@@ -229,7 +231,30 @@ void DrawKeptShapes(Surface* s)
 
 void DrawKeptShapesWhereChanged(Surface* s, SurfaceRows* r)
 {
-    if (r->kept.shapes.empty()) return;
+    KeptShapes& kept = r->kept;
+    ShapesBefore& before = r->shapesBefore;
+    if (kept.shapes.empty() && before.keys.empty()) return;
+    const RECT& b = r->bounds;
+    // Where a shape differs from the one in its place the last time, both
+    // boxes may have changed. (With nothing known before, every row is drawn.)
+    const auto damage = [r, &b](const RECT& box) {
+        for (LONG y = box.top; y < box.bottom; ++y) SpanAdd(r->rows[static_cast<size_t>(y - b.top)].damage, box.left, box.right);
+    };
+    const size_t now = kept.shapes.size(), then = before.keys.size();
+    if (!r->unknownBefore) {
+        for (size_t k = 0; k < std::max(now, then); ++k) {
+            if (k < now && k < then && kept.shapes[k].key == before.keys[k]) continue;
+            if (k < now) damage(kept.shapes[k].reach);
+            if (k < then) damage(before.reach[k]);
+        }
+    }
+    before.keys.resize(now);
+    before.reach.resize(now);
+    for (size_t k = 0; k < now; ++k) {
+        before.keys[k] = kept.shapes[k].key;
+        before.reach[k] = kept.shapes[k].reach;
+    }
+
     struct Saved {
         size_t row;
         uint64_t digest;
@@ -243,20 +268,21 @@ void DrawKeptShapesWhereChanged(Surface* s, SurfaceRows* r)
     for (size_t i = 0; i < r->rows.size(); ++i) {
         FillRow& f = r->rows[i];
         if (f.written) continue;
-        if (!r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore) {
+        if (!r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore && f.damage.left >= f.damage.right) {
             f.written = true;
             continue;
         }
-        // Painting the shapes adds their spans to the digest; the row keeps the shapes' own.
+        // Painting the shapes adds their spans to what the row says was drawn
+        // by itself; that stays as it was, for the next time.
         saved.push_back(Saved{i, f.digest, f.count, f.drawn});
-        const int64_t y = r->bounds.top + static_cast<int64_t>(i);
+        const int64_t y = b.top + static_cast<int64_t>(i);
         if (!bands.empty() && bands.back().bottom == y)
             bands.back().bottom = y + 1;
         else
             bands.push_back(Band{y, y + 1});
     }
     KeptShapes taken;
-    std::swap(taken, r->kept);
+    std::swap(taken, kept);
     DrawTaken(s, r, taken, &bands);
     for (const Saved& v : saved) {
         FillRow& f = r->rows[v.row];

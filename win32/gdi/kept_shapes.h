@@ -1,9 +1,11 @@
 // Lines and polygons drawn over a window's waiting fill are kept, not
-// rasterized. Each row a shape may reach takes the shape's digest in place of
-// the digests of its spans, so a redraw that repeats most of the last one
-// costs a few operations a row for what it repeats. When the fill is written,
-// only the rows whose digest changed are drawn, from the shapes; anything
-// else done to the surface first draws every shape kept, in order.
+// rasterized, each with a key of everything that decides its pixels and the
+// box its pixels lie in. When the fill is written, the shapes are compared
+// with those drawn the last time, place by place in the order drawn: where
+// the keys differ, or one list is longer, both boxes may have changed, and
+// everywhere else every pixel is the last time's. Only the rows that may
+// have changed are drawn, from the shapes. Anything else done to the surface
+// first draws every shape kept, in order, as painting it at once would have.
 #pragma once
 #include <windows.h>
 
@@ -20,13 +22,20 @@ struct KeptShape {
     uint32_t fillPixel, linePixel;
     uint32_t firstCoord, points;  // xs, then ys, in KeptShapes::coords
     uint32_t firstClip, clips;    // in KeptShapes::clips
-    int32_t top, bottom;          // the rows it may reach
+    uint64_t key;
+    RECT reach;  // its pixels lie in it, inside the fill
 };
 
 struct KeptShapes {
     std::vector<KeptShape> shapes;
     std::vector<int64_t> coords;  // device coordinates
     std::vector<RECT> clips;      // the DC's clip then; shapes in a row share one copy
+};
+
+// The shapes drawn when the fill was last written, by key and box.
+struct ShapesBefore {
+    std::vector<uint64_t> keys;
+    std::vector<RECT> reach;
 };
 
 // True when the shape was kept, or paints nothing; else it is painted now.
@@ -38,7 +47,7 @@ bool KeepLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 // when it was kept.
 void DrawKeptShapes(Surface* surface);
 
-// When the waiting fill is written: the rows whose digest is the last
-// time's hold their pixels already and are marked written; the others get
-// the kept shapes' spans.
+// When the waiting fill is written: the rows that hold their pixels already
+// are marked written; the others get the kept shapes' spans, and each row's
+// `damage` says where the shapes may have changed it.
 void DrawKeptShapesWhereChanged(Surface* surface, SurfaceRows* rows);
