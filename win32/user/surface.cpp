@@ -48,7 +48,7 @@ void SyncFramebuffer(Window* w)
     w->surface.width = c.right;
     w->surface.height = c.bottom;
     w->surface.dirty = RECT{0, 0, 0, 0};
-    w->presented.clear();
+    w->presentWhole = true;
     // The rest is white; a row's kept part is written once, not cleared first.
     if (kept.empty()) keptWidth = keptHeight = 0;
     for (int y = 0; y < w->framebuffer.height; ++y) {
@@ -60,56 +60,25 @@ void SyncFramebuffer(Window* w)
     MarkDirty(&w->surface, RECT{0, 0, c.right, c.bottom});
 }
 
-// The parts of `candidates` (one row each) that differ from what was
-// presented, as rectangles of consecutive changed rows; the presented copy
-// takes the new pixels. Rows are compared with memcmp, in blocks, since most
-// of a redraw repeats itself.
-static std::vector<RECT> ChangedRects(Window* w, const std::vector<RECT>& candidates, bool& whole)
+// The changed runs of each row, one rectangle a row, as rectangles of
+// consecutive rows: each row's hull, so that rows merge into few rectangles.
+static std::vector<RECT> ChangedRects(const std::vector<RECT>& rows)
 {
-    Surface& s = w->surface;
-    std::vector<uint32_t>& shown = w->presented;
     std::vector<RECT> rects;
-    whole = shown.size() != static_cast<size_t>(s.width) * s.height;
-    if (whole) {
-        // Row by row into reserved memory: one pass, not a clear and a copy.
-        shown.clear();
-        shown.reserve(static_cast<size_t>(s.width) * s.height);
-        for (int y = 0; y < s.height; ++y) {
-            const uint32_t* row = s.bits + static_cast<int64_t>(y) * s.stride;
-            shown.insert(shown.end(), row, row + s.width);
-        }
-        rects.push_back(RECT{0, 0, s.width, s.height});
-        return rects;
-    }
-    const LONG block = 64;  // pixels
-    // One span a row, the hull of its changed parts, so that rows merge into few rectangles.
     RECT row = {0, 0, 0, 0};
     auto addRow = [&rects](const RECT& span) {
         RECT* last = rects.empty() ? nullptr : &rects.back();
-        if (last && last->bottom == span.top) {
+        if (last && last->bottom == span.top)
             *last = RectUnion(*last, span);
-        } else {
+        else
             rects.push_back(span);
-        }
     };
-    for (const RECT& c : candidates) {
-        const LONG y = c.top;
-        const uint32_t* now = s.bits + static_cast<int64_t>(y) * s.stride;
-        uint32_t* before = &shown[static_cast<size_t>(y) * s.width];
-        const size_t width = static_cast<size_t>(c.right - c.left);
-        if (std::memcmp(now + c.left, before + c.left, width * sizeof(uint32_t)) == 0) continue;
-        LONG left = c.left, right = c.right;
-        while (left + block <= right && std::memcmp(now + left, before + left, block * sizeof(uint32_t)) == 0) left += block;
-        while (right - block >= left && std::memcmp(now + right - block, before + right - block, block * sizeof(uint32_t)) == 0)
-            right -= block;
-        while (now[left] == before[left]) ++left;
-        while (now[right - 1] == before[right - 1]) --right;
-        std::memcpy(before + left, now + left, sizeof(uint32_t) * (right - left));
-        if (!RectIsEmpty(row) && row.top != y) {
+    for (const RECT& c : rows) {
+        if (!RectIsEmpty(row) && row.top != c.top) {
             addRow(row);
             row = RECT{0, 0, 0, 0};
         }
-        row = RectUnion(row, RECT{left, y, right, y + 1});
+        row = RectUnion(row, c);
     }
     if (!RectIsEmpty(row)) addRow(row);
     return rects;
@@ -131,19 +100,22 @@ void PresentAllWindows()
         const RECT area = RECT{0, 0, w->surface.width, w->surface.height};
         RECT dirty = RectIntersection(w->surface.dirty, area);
         w->surface.dirty = RECT{0, 0, 0, 0};
-        // What GDI saw change, else every row of the dirty box.
         std::vector<RECT> candidates;
         bool followed = TakeChanges(&w->surface, candidates);
         if (!IsVisibleOnScreen(w) || RectIsEmpty(dirty)) continue;
-        if (followed) {
-            for (RECT& c : candidates) c = RectIntersection(c, area);
-            candidates.erase(std::remove_if(candidates.begin(), candidates.end(), RectIsEmpty), candidates.end());
-        } else {
-            for (LONG y = dirty.top; y < dirty.bottom; ++y)
-                candidates.push_back(RECT{dirty.left, y, dirty.right, y + 1});
-        }
-        bool whole = false;
-        std::vector<RECT> changed = ChangedRects(w, candidates, whole);
+        for (RECT& c : candidates) c = RectIntersection(c, area);
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), RectIsEmpty), candidates.end());
+        // A new framebuffer is given whole, once; after that, what GDI saw
+        // change, or all of the box painted where it did not follow.
+        const bool whole = w->presentWhole;
+        w->presentWhole = false;
+        std::vector<RECT> changed;
+        if (whole)
+            changed.push_back(area);
+        else if (followed)
+            changed = ChangedRects(candidates);
+        else
+            changed.push_back(dirty);
         RECT again = w->presentAgain;
         w->presentAgain = RECT{0, 0, 0, 0};
         if (!RectIsEmpty(again) && !whole) changed.push_back(again);
@@ -157,6 +129,4 @@ void ReleaseFramebuffer(Window* w)
     ReleaseSurface(&w->surface);
     w->framebuffer = Framebuffer{};
     w->surface = Surface{};
-    // The record stays for the rest of the process; its pixels must not.
-    std::vector<uint32_t>().swap(w->presented);
 }

@@ -36,7 +36,7 @@ struct Window {
     BackendWindow* backendWindow;
     Framebuffer framebuffer;
     Surface surface;
-    std::vector<uint32_t> presented;  // what the display was last given
+    bool presentWhole;                // a new framebuffer, not yet presented
     RECT presentAgain;                // what the display lost (exposed) and must be given again
 };
 
