@@ -169,48 +169,10 @@ void WriteNow(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, int64_t x1, 
         FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
 }
 
-// Eight pixels compared at once: most of a rebuilt row is as it was.
-inline bool SameEight(const uint32_t* a, const uint32_t* b)
-{
-#ifdef BUSOLKA_STREAMING_STORES
-    const __m128i lo = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-    const __m128i hi = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4)),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(lo, hi), _mm_setzero_si128())) == 0xFFFF;
-#else
-    return std::memcmp(a, b, 8 * sizeof(uint32_t)) == 0;
-#endif
-}
-
-// Copies `built` over [x0, x0 + count) of row y where they differ, eight
-// pixels at a time, and records what changed.
-void WriteDifferences(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, const uint32_t* built, int64_t count)
-{
-    int64_t runStart = -1;
-    for (int64_t x = 0; x < count; x += 8) {
-        const int64_t n = std::min<int64_t>(8, count - x);
-        const size_t bytes = static_cast<size_t>(n) * sizeof(uint32_t);
-        bool differ = false;
-        if (n == 8) {
-            differ = !SameEight(row + x0 + x, built + x);
-        } else {
-            for (int64_t k = 0; k < n; ++k) differ |= row[x0 + x + k] != built[x + k];
-        }
-        if (differ) {
-            std::memcpy(row + x0 + x, built + x, bytes);
-            if (runStart < 0) runStart = x;
-        } else if (runStart >= 0) {
-            NoteChangedRun(r, y, x0 + runStart, x0 + x);
-            runStart = -1;
-        }
-    }
-    if (runStart >= 0) NoteChangedRun(r, y, x0 + runStart, x0 + count);
-}
-
 // Row i of the fill gets its pixels: the fill and what was drawn since, built
-// in the scratch row and written where the surface differs (or all of it,
-// where nothing is known).
+// in the scratch row and written over the part that may differ (or all of
+// it, where nothing is known). The part is written, not compared first: the
+// row is most likely in no cache, and reading it costs more than writing.
 void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
 {
     const int64_t y = r->bounds.top + static_cast<int64_t>(i);
@@ -255,7 +217,8 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
         const DrawnSpan& d = r->log[chain[c]];
         FillPixels(built + (d.left - x0), static_cast<size_t>(d.right - d.left), d.pixel);
     }
-    WriteDifferences(r, row, y, part.left, built + (part.left - x0), part.right - part.left);
+    std::memcpy(row + part.left, built + (part.left - x0), sizeof(uint32_t) * static_cast<size_t>(part.right - part.left));
+    NoteChangedRun(r, y, part.left, part.right);
 }
 
 bool InFillRows(const SurfaceRows* r, int64_t y) { return y >= r->bounds.top && y < r->bounds.bottom; }
@@ -317,7 +280,7 @@ void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
     if (!same) {
         r->bounds = b;
         r->pixel = pixel;
-        r->rows.assign(static_cast<size_t>(b.bottom - b.top), FillRow{0, 0, -1, {0, 0}, 0, 0, {0, 0}, false});
+        r->rows.assign(static_cast<size_t>(b.bottom - b.top), FillRow{0, 0, -1, {0, 0}, 0, 0, {0, 0}, false, {0, 0}});
         r->scratch.resize(static_cast<size_t>(b.right - b.left));
     }
     r->unknownBefore = !same;
@@ -437,7 +400,7 @@ void FlushSurface(Surface* s)
             const bool same = !r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore &&
                               f.damage.left >= f.damage.right;
             if (!f.written && !same) BuildRow(s, r, i, true);
-            f = FillRow{0, 0, -1, {0, 0}, f.digest, f.count, f.drawn, false};
+            f = FillRow{0, 0, -1, {0, 0}, f.digest, f.count, f.drawn, false, {0, 0}};
         }
         r->log.clear();
 #ifdef BUSOLKA_STREAMING_STORES

@@ -2,14 +2,14 @@
 // recorded rather than written, and so is what is drawn over its rows while
 // it waits: spans of one colour, in the order drawn, in one log. When the
 // surface is flushed each row is built once, from the fill and its spans, in
-// a buffer that stays in the cache, and written where it differs; a blend or
+// a buffer that stays in the cache, and written where it may differ; a blend or
 // a read of a row builds it then. The pixels are the same as if the fill had
 // been written first.
 //
 // Each row also keeps a digest of its spans. At the next identical fill a row
 // whose spans come out the same holds the right pixels already, and is not
-// touched at all. A window surface also records which pixels changed since
-// its owner took the changes, so that the present looks only at them.
+// touched at all. A window surface also records which pixels may have changed
+// since its owner took the changes, so that the present looks only at them.
 #pragma once
 #include <cstdint>
 #include <vector>
