@@ -95,9 +95,11 @@ bool Keep(DeviceContext* dc, SurfaceRows* r, KeptShape shape, const RECT& box, c
         kept.clips.insert(kept.clips.end(), clip.begin(), clip.end());
     }
     shape.clips = static_cast<uint32_t>(clip.size());
-    shape.firstCoord = static_cast<uint32_t>(kept.coords.size());
-    kept.coords.insert(kept.coords.end(), xs, xs + shape.points);
-    kept.coords.insert(kept.coords.end(), ys, ys + shape.points);
+    const size_t at = kept.coords.size();
+    shape.firstCoord = static_cast<uint32_t>(at);
+    kept.coords.resize(at + 2 * size_t{shape.points});
+    std::copy_n(xs, shape.points, kept.coords.begin() + at);
+    std::copy_n(ys, shape.points, kept.coords.begin() + at + shape.points);
     // Everything that decides the shape's pixels goes into its key.
     uint64_t key = MixIn(shape.polygon, uint64_t{shape.fills} << 1 | uint64_t{shape.outlines});
     key = MixIn(key, uint64_t{shape.fillPixel} << 32 | shape.linePixel);

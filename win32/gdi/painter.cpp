@@ -90,6 +90,15 @@ void NoteBoxes(Painter& painter, RECT* boxes)
 
 void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
 {
+    if (painter.clip->size() == 1) {
+        // Most DCs clip to one rectangle: no boxes to keep.
+        const RECT& r = painter.clip->front();
+        const int64_t left = std::max<int64_t>(x0, r.left), right = std::min<int64_t>(x1, r.right);
+        if (y < r.top || y >= r.bottom || left >= right) return;
+        WriteSpan(painter, y, left, right);
+        NotePainted(painter, RECT{static_cast<LONG>(left), static_cast<LONG>(y), static_cast<LONG>(right), static_cast<LONG>(y + 1)});
+        return;
+    }
     static std::vector<RECT> boxes;
     boxes.assign(painter.clip->size(), RECT{0, 0, 0, 0});
     PaintSpanInBoxes(painter, y, x0, x1, boxes.data());
