@@ -288,10 +288,10 @@ BACKEND_SIZES = [("1920x1080", 1), ("3840x2160", 1), ("3840x2160", 2)]
 CLICK_FIELDS = ("clicks", "median_us", "p99_us", "present_median_us", "upload_median_us", "pixels_median",
                 "upload_pixels")
 # Whole-window pixel buffers each backend keeps besides the program's other
-# memory: the framebuffer USER draws into, USER's copy of what it presented,
-# and the backend's own (headless: what was shown; wayland: two wl_shm buffers;
-# web: what was shown, the page's screen, and the RGBA bytes of an upload).
-FRAMEBUFFERS = {"headless": 3, "x11": 2, "wayland": 4, "web": 5}
+# memory: the framebuffer USER draws into, and the backend's own (headless:
+# what was shown; wayland: two wl_shm buffers; web: what was shown, the page's
+# screen, and the RGBA bytes of an upload).
+FRAMEBUFFERS = {"headless": 2, "x11": 1, "wayland": 3, "web": 4}
 MEMORY_BACKENDS = ["headless", "x11", "wayland", "web"]
 # perf profiles bench.sh may leave: name, what was profiled, the process.
 PROFILES = [

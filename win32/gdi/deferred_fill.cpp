@@ -19,7 +19,7 @@ std::vector<Surface*>& Waiting()
 // Rows the fill alone writes, with nothing known of them before, bypass the
 // caches on a surface this large, as one large memset would, instead of
 // filling them for nobody.
-bool Streams(const Surface* s) { return int64_t{s->width} * s->height >= DeferredFillMinimum; }
+bool Streams(const Surface* s) { return int64_t{s->width} * s->height >= StreamedSurfaceMinimum; }
 
 void StreamPixels(uint32_t* dst, size_t count, uint32_t pixel)
 {
@@ -57,39 +57,22 @@ void NoteChangedBox(SurfaceRows* r, const RECT& box)
     for (int64_t y = b.top; y < b.bottom; ++y) NoteChangedRun(r, y, b.left, b.right);
 }
 
-// A bitmap's record, kept when its fill was written, for the next one: its
-// log and rows keep their memory instead of growing again from nothing.
-SurfaceRows*& Spare()
+SurfaceRows* NewRows(Surface* s)
 {
-    static SurfaceRows* spare = nullptr;
-    return spare;
-}
-
-SurfaceRows* NewRows(Surface* s, bool window)
-{
-    SurfaceRows* r = nullptr;
-    if (!window && Spare()) {
-        r = Spare();
-        Spare() = nullptr;
-    } else {
-        r = new SurfaceRows{};
-    }
+    SurfaceRows* r = new SurfaceRows{};
     r->bits = s->bits;
     r->width = s->width;
     r->height = s->height;
     r->stride = s->stride;
-    r->window = window;
     r->known = r->waiting = r->builtEarly = false;
     r->changedTop = s->height;
     r->changedBottom = 0;
     r->bounds = RECT{0, 0, 0, 0};
-    if (window) {
-        r->changedWords = static_cast<int>((s->width + WordBits - 1) / WordBits);
-        r->changedBits.assign(static_cast<size_t>(s->height) * r->changedWords, 0);
-        r->changed.assign(static_cast<size_t>(s->height), RowSpan{0, 0});
-        // What the owner was told to present before the rows were recorded.
-        if (!RectIsEmpty(s->dirty)) NoteChangedBox(r, s->dirty);
-    }
+    r->changedWords = static_cast<int>((s->width + WordBits - 1) / WordBits);
+    r->changedBits.assign(static_cast<size_t>(s->height) * r->changedWords, 0);
+    r->changed.assign(static_cast<size_t>(s->height), RowSpan{0, 0});
+    // What the owner was told to present before the rows were recorded.
+    if (!RectIsEmpty(s->dirty)) NoteChangedBox(r, s->dirty);
     s->rows = r;
     return r;
 }
@@ -100,13 +83,6 @@ void Drop(Surface* s)
     waiting.erase(std::remove(waiting.begin(), waiting.end(), s), waiting.end());
     SurfaceRows* r = s->rows;
     s->rows = nullptr;
-    if (!r->window && !Spare()) {
-        r->log.clear();
-        r->kept = KeptShapes{};
-        r->shapesBefore = ShapesBefore{};
-        Spare() = r;
-        return;
-    }
     delete r;
 }
 
@@ -147,9 +123,9 @@ void ClearBits(BitWord* words, RowSpan span)
     std::memset(words + w0, 0, sizeof(BitWord) * static_cast<size_t>(w1 - w0));
 }
 
-// Writes `pixel` over [x0, x1) of a window surface's row, only where it
-// differs, and records what changed.
-void WriteChangedPixels(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
+// A span written now, not recorded: `pixel` over [x0, x1) of row y, only
+// where it differs, and what changed is recorded.
+void WriteNow(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
 {
     int64_t a = x0;
     while (a < x1 && row[a] == pixel) ++a;
@@ -158,15 +134,6 @@ void WriteChangedPixels(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, in
     while (row[b - 1] == pixel) --b;
     FillPixels(row + a, static_cast<size_t>(b - a), pixel);
     NoteChangedRun(r, y, a, b);
-}
-
-// A span written now, not recorded.
-void WriteNow(SurfaceRows* r, uint32_t* row, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
-{
-    if (r->window)
-        WriteChangedPixels(r, row, y, x0, x1, pixel);
-    else
-        FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
 }
 
 // Row i of the fill gets its pixels: the fill and what was drawn since, built
@@ -179,7 +146,7 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
     const int64_t x0 = r->bounds.left, count = r->bounds.right - r->bounds.left;
     uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
     FillRow& f = r->rows[i];
-    const bool unknown = r->unknownBefore || !r->window;
+    const bool unknown = r->unknownBefore;
     f.written = true;
     if (!flushing) r->builtEarly = true;
     if (f.lastSpan < 0 && unknown) {
@@ -187,7 +154,7 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
             StreamPixels(row + x0, static_cast<size_t>(count), r->pixel);
         else
             FillPixels(row + x0, static_cast<size_t>(count), r->pixel);
-        if (r->window) NoteChangedRun(r, y, x0, x0 + count);
+        NoteChangedRun(r, y, x0, x0 + count);
         return;
     }
     // The spans of the row, in the order drawn.
@@ -201,7 +168,7 @@ void BuildRow(Surface* s, SurfaceRows* r, size_t i, bool flushing)
             const DrawnSpan& d = r->log[chain[c]];
             FillPixels(row + d.left, static_cast<size_t>(d.right - d.left), d.pixel);
         }
-        if (r->window) NoteChangedRun(r, y, x0, x0 + count);
+        NoteChangedRun(r, y, x0, x0 + count);
         return;
     }
     // Only what was drawn over the row, this time or the last, can differ
@@ -246,11 +213,9 @@ void Record(Surface* s, SurfaceRows* r, int64_t y, int64_t x0, int64_t x1, uint3
     }
     if (!f.written && r->log.size() >= LoggedSpansKept) WriteAllRows(s, r);
     if (f.written) {
-        if (r->window) {
-            f.digest = Digest(f.digest, x0, x1, pixel);
-            ++f.count;
-            SpanAdd(f.drawn, x0, x1);
-        }
+        f.digest = Digest(f.digest, x0, x1, pixel);
+        ++f.count;
+        SpanAdd(f.drawn, x0, x1);
         WriteNow(r, row, y, x0, x1, pixel);
         return;
     }
@@ -262,10 +227,12 @@ void Record(Surface* s, SurfaceRows* r, int64_t y, int64_t x0, int64_t x1, uint3
 bool FillWaits(const Surface* s, const std::vector<RECT>& rects, int64_t area)
 {
     if (rects.size() != 1) return false;
-    if (area >= DeferredFillMinimum) return true;
-    // A clear of a window: what it wrote last time is known.
+    // A clear of a window: what it wrote last time is known. A bitmap's fill
+    // is written at once, whatever its size: with nothing known of the last
+    // time, building its rows from the log cost more than the writes saved
+    // (the abacus into a 3840x2160 bitmap, 1.79 ms waiting, 1.58 ms not).
     const SurfaceRows* r = s->rows;
-    return r && r->window && area * 2 >= int64_t{s->width} * s->height;
+    return r && area * 2 >= int64_t{s->width} * s->height;
 }
 
 void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
@@ -273,7 +240,7 @@ void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
     FlushSurface(s);
     if (rects.empty()) return;
     SurfaceRows* r = RowsOf(s);
-    if (!r) r = NewRows(s, false);
+    if (!r) r = NewRows(s);  // its pixels were replaced meanwhile
     const RECT& b = rects.front();
     const bool same = r->known && r->pixel == pixel && b.left == r->bounds.left && b.top == r->bounds.top &&
                       b.right == r->bounds.right && b.bottom == r->bounds.bottom;
@@ -285,8 +252,7 @@ void DeferFill(Surface* s, const std::vector<RECT>& rects, uint32_t pixel)
     }
     r->unknownBefore = !same;
     r->builtEarly = false;
-    // A bitmap's owner may write its bits behind GDI's back: only a window's are known.
-    r->known = r->window;
+    r->known = true;
     r->waiting = true;
     Waiting().push_back(s);
 }
@@ -316,7 +282,7 @@ void DrawColumn(Surface* s, int64_t x, int64_t y0, int64_t y1, uint32_t pixel)
     SurfaceRows* r = s->rows;
     const int64_t ahead = 8;
     const int64_t stride = s->stride;
-    if (r && r->window && (x < r->bounds.left || x >= r->bounds.right)) {
+    if (r && (x < r->bounds.left || x >= r->bounds.right)) {
         // Beside the fill every row is written now, where it differs: an
         // outline around the clear, most often as it was.
         uint32_t* p = s->bits + stride * y0 + x;
@@ -385,7 +351,7 @@ void NoteChangedRun(SurfaceRows* r, int64_t y, int64_t left, int64_t right)
 void RecordWindowSurface(Surface* s)
 {
     if (!s->bits || s->width <= 0 || s->height <= 0 || RowsOf(s)) return;
-    NewRows(s, true);
+    NewRows(s);
 }
 
 void FlushSurface(Surface* s)
@@ -410,7 +376,6 @@ void FlushSurface(Surface* s)
         auto& waiting = Waiting();
         waiting.erase(std::remove(waiting.begin(), waiting.end(), s), waiting.end());
     }
-    if (!r->window) Drop(s);
 }
 
 void ReleaseSurface(Surface* s)
@@ -426,15 +391,14 @@ void SettleAllFills()
 void MarkDirty(Surface* s, const RECT& box)
 {
     s->dirty = RectUnion(s->dirty, box);
-    if (SurfaceRows* r = RowsOf(s))
-        if (r->window) NoteChangedBox(r, box);
+    if (SurfaceRows* r = RowsOf(s)) NoteChangedBox(r, box);
 }
 
 bool TakeChanges(Surface* s, std::vector<RECT>& rows)
 {
     rows.clear();
     SurfaceRows* r = RowsOf(s);
-    if (!r || !r->window) return false;
+    if (!r) return false;
     for (int32_t y = r->changedTop; y < r->changedBottom; ++y) {
         RowSpan& c = r->changed[y];
         if (c.left >= c.right) continue;

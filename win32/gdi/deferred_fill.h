@@ -1,15 +1,18 @@
-// A large brush fill (a clear of the whole surface before drawing over it) is
+// The clear of a window (a brush fill of at least half its surface) is
 // recorded rather than written, and so is what is drawn over its rows while
-// it waits: spans of one colour, in the order drawn, in one log. When the
-// surface is flushed each row is built once, from the fill and its spans, in
-// a buffer that stays in the cache, and written where it may differ; a blend or
-// a read of a row builds it then. The pixels are the same as if the fill had
-// been written first.
+// it waits: spans of one colour, in the order drawn, in one log, and lines
+// and polygons as shapes (gdi/kept_shapes.h). When the surface is flushed
+// each row is built once, from the fill and its spans, in a buffer that stays
+// in the cache, and written where it may differ; a blend or a read of a row
+// builds it then. The pixels are the same as if the fill had been written
+// first.
 //
 // Each row also keeps a digest of its spans. At the next identical fill a row
 // whose spans come out the same holds the right pixels already, and is not
-// touched at all. A window surface also records which pixels may have changed
-// since its owner took the changes, so that the present looks only at them.
+// touched at all. The record also keeps which pixels may have changed since
+// the window took the changes, so that the present looks only at them.
+// Bitmaps have no record: their owner may write their bits, and with nothing
+// known of the last time, waiting only costs.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -66,10 +69,9 @@ struct SurfaceRows {
     // The surface as it was recorded: other bits or another size mean other pixels.
     uint32_t* bits;
     int width, height, stride;
-    bool window;  // changes are kept for the present, and fills remembered
 
-    // Window surfaces: per row, the pixels painting changed since
-    // TakeChanges, one bit each, and the span that holds them.
+    // Per row, the pixels painting changed since TakeChanges, one bit each,
+    // and the span that holds them.
     std::vector<BitWord> changedBits;
     std::vector<RowSpan> changed;
     int changedWords;
@@ -108,9 +110,9 @@ inline uint64_t Digest(uint64_t digest, int64_t left, int64_t right, uint32_t pi
 // written, and what follows is written as it comes.
 const size_t LoggedSpansKept = size_t{1} << 20;
 
-// Fills smaller than this many pixels (16 MB) are written at once on a bitmap:
-// on a surface that stays in the caches, waiting only costs.
-const int64_t DeferredFillMinimum = int64_t{4} << 20;
+// On a surface of at least this many pixels (16 MB), rows that the fill alone
+// writes bypass the caches; a smaller one stays in them.
+const int64_t StreamedSurfaceMinimum = int64_t{4} << 20;
 
 // Whether a brush fill of `area` pixels in `rects` waits on `surface`.
 bool FillWaits(const Surface* surface, const std::vector<RECT>& rects, int64_t area);
@@ -131,12 +133,9 @@ void DrawRecordedSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint3
 // the same colour, widens it instead.
 inline void LogSpan(SurfaceRows* r, FillRow& f, int64_t x0, int64_t x1, uint32_t pixel)
 {
-    // Only a window's rows are compared with the last time's.
-    if (r->window) {
-        f.digest = Digest(f.digest, x0, x1, pixel);
-        ++f.count;
-        SpanAdd(f.drawn, x0, x1);
-    }
+    f.digest = Digest(f.digest, x0, x1, pixel);
+    ++f.count;
+    SpanAdd(f.drawn, x0, x1);
     std::vector<DrawnSpan>& log = r->log;
     if (f.lastSpan >= 0 && static_cast<size_t>(f.lastSpan) + 1 == log.size()) {
         DrawnSpan& last = log.back();
@@ -167,10 +166,6 @@ inline void DrawSpan(Surface* surface, int64_t y, int64_t x0, int64_t x1, uint32
         FillRow& f = r->rows[static_cast<size_t>(y - b.top)];
         if (!f.written) {
             LogSpan(r, f, x0, x1, pixel);
-            return;
-        }
-        if (!r->window) {
-            FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
             return;
         }
     }

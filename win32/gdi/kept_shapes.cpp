@@ -60,13 +60,13 @@ RECT LineBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     return yMajor ? RECT{nLo, mLo, nHi, mHi} : RECT{mLo, nLo, mHi, nHi};
 }
 
-// The one window surface whose fill waits with nothing of it written yet:
-// only there can a shape wait too.
+// The surface whose fill waits with nothing of it written yet: only there
+// can a shape wait too.
 SurfaceRows* KeepingRows(DeviceContext* dc)
 {
     Surface* s = dc->surface;
     SurfaceRows* r = s ? s->rows : nullptr;
-    if (!r || !r->window || !r->waiting || r->builtEarly) return nullptr;
+    if (!r || !r->waiting || r->builtEarly) return nullptr;
     if (r->bits != s->bits || r->width != s->width || r->height != s->height || r->stride != s->stride) return nullptr;
     return r;
 }

@@ -160,7 +160,7 @@ void PaintCoverage(Painter& painter, int64_t x, int64_t y, const uint8_t* mask, 
                 first = std::min(first, i);
                 last = i;
             }
-            if (rows && rows->window && last >= 0) NoteChangedRun(rows, row, l + first, l + last + 1);
+            if (rows && last >= 0) NoteChangedRun(rows, row, l + first, l + last + 1);
         }
         NotePainted(painter, RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
     }
