@@ -231,7 +231,10 @@ int main(int argc, char** argv)
         firstFrame = WaitPresent(log, 0, 5000);
         int64_t first = firstFrame.ns;
         if (first >= 0) {
-            // The compositor may size the window to fill the output at once.
+            // The compositor sizes the window to fill the output, sooner or
+            // later: the memory is read at that size, as the clicks' is, so
+            // that every run's figure holds the same buffers.
+            WaitSized(log, o.width / o.scale, o.height / o.scale, 5000);
             Settle(log, 100);
             startRss.push_back(static_cast<double>(PeakResidentKb(pid)));
             firstFrame = Presents(log).back();
