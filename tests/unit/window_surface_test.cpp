@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +194,12 @@ TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
                            Bead(60, 60, RGB(250, 250, 0))}),
           beadsAt20}},
         {"beads clipped, then not", {clippedBeads, beadsAt20, clippedBeads, clippedBeads}},
+        {"a polygon reaching the end of the coordinates",
+         {beadsAt20, Then({Clear(), [](HDC dc) {
+                               const POINT far[] = {{10, 60}, {INT_MAX, 70}, {10, 100}};
+                               Polygon(dc, far, 3);
+                           }}),
+          beadsAt20}},
         {"lines past the clear's sides", {Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }}), beadsAt20,
                                           Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }})}},
     };

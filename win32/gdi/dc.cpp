@@ -7,6 +7,7 @@
 #include "gdi/deferred_fill.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/handles.h"
+#include "gdi/int_math.h"
 #include "trace.h"
 
 namespace {
@@ -165,8 +166,7 @@ static int RegionKind(const std::vector<RECT>& rects)
 // Logical to device coordinates, kept inside int range.
 static LONG ToDevice(int v, LONG origin)
 {
-    int64_t d = int64_t{v} + origin;
-    return static_cast<LONG>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+    return ClampToInt32(int64_t{v} + origin);
 }
 
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)

@@ -55,8 +55,8 @@ RECT LineBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     const int64_t m0 = yMajor ? y0 : x0, n0 = yMajor ? x0 : y0, dn = yMajor ? dx : dy;
     const int64_t steps = yMajor ? b : a, sm = (yMajor ? dy : dx) > 0 ? 1 : -1;
     const int64_t mEnd = m0 + sm * (steps - 1), nEnd = MinorAt(n0, dn, steps, steps - 1);
-    const LONG mLo = static_cast<LONG>(std::min(m0, mEnd)), mHi = static_cast<LONG>(std::max(m0, mEnd) + 1);
-    const LONG nLo = static_cast<LONG>(std::min(n0, nEnd)), nHi = static_cast<LONG>(std::max(n0, nEnd) + 1);
+    const LONG mLo = ClampToInt32(std::min(m0, mEnd)), mHi = ClampToInt32(std::max(m0, mEnd) + 1);
+    const LONG nLo = ClampToInt32(std::min(n0, nEnd)), nHi = ClampToInt32(std::max(n0, nEnd) + 1);
     return yMajor ? RECT{nLo, mLo, nHi, mHi} : RECT{mLo, nLo, mHi, nHi};
 }
 
@@ -203,9 +203,9 @@ bool KeepPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int co
     // The fill stops short of the right and bottom edges; the outline
     // passes every point but paints nothing when they are all one.
     RECT box = {0, 0, 0, 0};
-    if (shape.fills) box = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    if (shape.fills) box = RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)};
     if (shape.outlines && (left < right || top < bottom))
-        box = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right + 1), static_cast<LONG>(bottom + 1)};
+        box = RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right + 1), ClampToInt32(bottom + 1)};
     if (!shape.fills && !shape.outlines) return true;
     return Keep(dc, r, shape, box, xs, ys);
 }
