@@ -37,11 +37,6 @@ void StreamPixels(uint32_t* dst, size_t count, uint32_t pixel)
 #endif
 }
 
-bool SameSurface(const SurfaceRows* r, const Surface* s)
-{
-    return r->bits == s->bits && r->width == s->width && r->height == s->height && r->stride == s->stride;
-}
-
 // A blend depends on what is under it: it goes into the digest as a span
 // that is never drawn twice, so that its row does not match next time.
 uint64_t Unrepeatable(uint64_t digest)
@@ -362,10 +357,7 @@ void FlushSurface(Surface* s)
         DrawKeptShapesWhereChanged(s, r);
         for (size_t i = 0; i < r->rows.size(); ++i) {
             FillRow& f = r->rows[i];
-            // A row drawn as the last time holds its pixels already.
-            const bool same = !r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore &&
-                              f.damage.left >= f.damage.right;
-            if (!f.written && !same) BuildRow(s, r, i, true);
+            if (!f.written && !HoldsItsPixels(r, f)) BuildRow(s, r, i, true);
             f = FillRow{0, 0, -1, {0, 0}, f.digest, f.count, f.drawn, false, {0, 0}};
         }
         r->log.clear();

@@ -95,6 +95,20 @@ struct SurfaceRows {
     ShapesBefore shapesBefore;      // the shapes last painted from `kept`
 };
 
+// Whether the record is of these pixels: other bits or another size mean
+// the owner replaced them.
+inline bool SameSurface(const SurfaceRows* r, const Surface* s)
+{
+    return r->bits == s->bits && r->width == s->width && r->height == s->height && r->stride == s->stride;
+}
+
+// A row of the waiting fill drawn as at the last one, with no kept shape
+// changed over it, holds its pixels already.
+inline bool HoldsItsPixels(const SurfaceRows* r, const FillRow& f)
+{
+    return !r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore && f.damage.left >= f.damage.right;
+}
+
 // The digest of a row's spans, span by span (a 64-bit mix, as in splitmix64):
 // rows drawn alike come out alike, and rows drawn otherwise all but surely not.
 inline uint64_t Digest(uint64_t digest, int64_t left, int64_t right, uint32_t pixel)

@@ -67,8 +67,7 @@ SurfaceRows* KeepingRows(DeviceContext* dc)
     Surface* s = dc->surface;
     SurfaceRows* r = s ? s->rows : nullptr;
     if (!r || !r->waiting || r->builtEarly) return nullptr;
-    if (r->bits != s->bits || r->width != s->width || r->height != s->height || r->stride != s->stride) return nullptr;
-    return r;
+    return SameSurface(r, s) ? r : nullptr;
 }
 
 // Keeps a shape whose pixels lie in `box`, and reports them as painting
@@ -270,7 +269,7 @@ void DrawKeptShapesWhereChanged(Surface* s, SurfaceRows* r)
     for (size_t i = 0; i < r->rows.size(); ++i) {
         FillRow& f = r->rows[i];
         if (f.written) continue;
-        if (!r->unknownBefore && f.count == f.countBefore && f.digest == f.digestBefore && f.damage.left >= f.damage.right) {
+        if (HoldsItsPixels(r, f)) {
             f.written = true;
             continue;
         }
