@@ -70,9 +70,16 @@ SurfaceRows* KeepingRows(DeviceContext* dc)
     return SameSurface(r, s) ? r : nullptr;
 }
 
+// What a shape is drawn with, besides its points and clip.
+struct ShapeLook {
+    bool polygon, fills, outlines;
+    uint32_t fillPixel, linePixel;
+};
+
 // Keeps a shape whose pixels lie in `box`, and reports them as painting
 // would. False if it reaches outside the fill, where it is painted now.
-bool Keep(DeviceContext* dc, SurfaceRows* r, KeptShape shape, const RECT& box, const int64_t* xs, const int64_t* ys)
+bool Keep(DeviceContext* dc, SurfaceRows* r, ShapeLook look, uint32_t points, const RECT& box, const int64_t* xs,
+          const int64_t* ys)
 {
     const std::vector<RECT>& clip = DcClip(dc);
     RECT reach = {0, 0, 0, 0};
@@ -82,31 +89,41 @@ bool Keep(DeviceContext* dc, SurfaceRows* r, KeptShape shape, const RECT& box, c
     if (reach.left < b.left || reach.top < b.top || reach.right > b.right || reach.bottom > b.bottom) return false;
 
     KeptShapes& kept = r->kept;
-    // The clip, shared with the shape before when it is the same.
+    // Written field by field in place: under the sanitizers a whole struct's
+    // copy is a checked call, and shapes are kept by the thousand.
+    uint32_t firstClip;
     const KeptShape* last = kept.shapes.empty() ? nullptr : &kept.shapes.back();
+    // The clip, shared with the shape before when it is the same.
     if (last && last->clips == clip.size() &&
         std::equal(clip.begin(), clip.end(), kept.clips.begin() + last->firstClip, [](const RECT& p, const RECT& q) {
             return p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom;
         })) {
-        shape.firstClip = last->firstClip;
+        firstClip = last->firstClip;
     } else {
-        shape.firstClip = static_cast<uint32_t>(kept.clips.size());
-        kept.clips.insert(kept.clips.end(), clip.begin(), clip.end());
+        firstClip = static_cast<uint32_t>(kept.clips.size());
+        for (const RECT& c : clip) kept.clips.push_back(c);
     }
-    shape.clips = static_cast<uint32_t>(clip.size());
-    const size_t at = kept.coords.size();
-    shape.firstCoord = static_cast<uint32_t>(at);
-    kept.coords.resize(at + 2 * size_t{shape.points});
-    std::copy_n(xs, shape.points, kept.coords.begin() + at);
-    std::copy_n(ys, shape.points, kept.coords.begin() + at + shape.points);
+    const uint32_t firstCoord = static_cast<uint32_t>(kept.coords.size());
+    for (uint32_t i = 0; i < points; ++i) kept.coords.push_back(xs[i]);
+    for (uint32_t i = 0; i < points; ++i) kept.coords.push_back(ys[i]);
     // Everything that decides the shape's pixels goes into its key.
-    uint64_t key = MixIn(shape.polygon, uint64_t{shape.fills} << 1 | uint64_t{shape.outlines});
-    key = MixIn(key, uint64_t{shape.fillPixel} << 32 | shape.linePixel);
-    for (uint32_t i = 0; i < shape.points; ++i) key = MixInPoint(key, xs[i], ys[i]);
+    uint64_t key = MixIn(look.polygon, uint64_t{look.fills} << 1 | uint64_t{look.outlines});
+    key = MixIn(key, uint64_t{look.fillPixel} << 32 | look.linePixel);
+    for (uint32_t i = 0; i < points; ++i) key = MixInPoint(key, xs[i], ys[i]);
     for (const RECT& c : clip) key = MixInPoint(MixInPoint(key, c.left, c.top), c.right, c.bottom);
-    shape.key = Finish(MixIn(key, shape.points));
-    shape.reach = reach;
-    kept.shapes.push_back(shape);
+    kept.shapes.emplace_back();
+    KeptShape& k = kept.shapes.back();
+    k.polygon = look.polygon;
+    k.fills = look.fills;
+    k.outlines = look.outlines;
+    k.fillPixel = look.fillPixel;
+    k.linePixel = look.linePixel;
+    k.firstCoord = firstCoord;
+    k.points = points;
+    k.firstClip = firstClip;
+    k.clips = static_cast<uint32_t>(clip.size());
+    k.key = Finish(MixIn(key, points));
+    k.reach = reach;
 
     // What it paints is reported now, as a box in each clip rectangle.
     Painter p{dc->surface, &clip, 0, RECT{0, 0, 0, 0}};
@@ -185,13 +202,12 @@ bool KeepPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int co
 {
     SurfaceRows* r = KeepingRows(dc);
     if (!r || count < 2) return false;
-    KeptShape shape{};
-    shape.polygon = true;
-    shape.fills = dc->brushFills;
-    shape.outlines = dc->penDraws;
-    shape.fillPixel = shape.fills ? PixelOf(dc->brush->colour) : 0;
-    shape.linePixel = shape.outlines ? PixelOf(dc->pen->colour) : 0;
-    shape.points = static_cast<uint32_t>(count);
+    ShapeLook look;
+    look.polygon = true;
+    look.fills = dc->brushFills;
+    look.outlines = dc->penDraws;
+    look.fillPixel = look.fills ? PixelOf(dc->brush->colour) : 0;
+    look.linePixel = look.outlines ? PixelOf(dc->pen->colour) : 0;
     int64_t left = xs[0], top = ys[0], right = xs[0], bottom = ys[0];
     for (int i = 1; i < count; ++i) {
         left = std::min(left, xs[i]);
@@ -202,23 +218,20 @@ bool KeepPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int co
     // The fill stops short of the right and bottom edges; the outline
     // passes every point but paints nothing when they are all one.
     RECT box = {0, 0, 0, 0};
-    if (shape.fills) box = RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)};
-    if (shape.outlines && (left < right || top < bottom))
+    if (look.fills) box = RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)};
+    if (look.outlines && (left < right || top < bottom))
         box = RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right + 1), ClampToInt32(bottom + 1)};
-    if (!shape.fills && !shape.outlines) return true;
-    return Keep(dc, r, shape, box, xs, ys);
+    if (!look.fills && !look.outlines) return true;
+    return Keep(dc, r, look, static_cast<uint32_t>(count), box, xs, ys);
 }
 
 bool KeepLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
     SurfaceRows* r = KeepingRows(dc);
     if (!r) return false;
-    KeptShape shape{};
-    shape.linePixel = PixelOf(dc->pen->colour);
-    shape.outlines = true;
-    shape.points = 2;
+    const ShapeLook look = {false, false, true, 0, PixelOf(dc->pen->colour)};
     const int64_t xs[] = {x0, x1}, ys[] = {y0, y1};
-    return Keep(dc, r, shape, LineBox(x0, y0, x1, y1), xs, ys);
+    return Keep(dc, r, look, 2, LineBox(x0, y0, x1, y1), xs, ys);
 }
 
 void DrawKeptShapes(Surface* s)
