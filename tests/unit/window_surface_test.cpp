@@ -288,19 +288,31 @@ TEST(WindowSurface, ARepeatedPaintReportsNoChanges)
     EXPECT_TRUE(rows.empty()) << rows.size() << " rows";
 }
 
-// The owner replaced the pixels (a new framebuffer) and let GDI's record go.
+// The owner replaced the pixels (a new framebuffer) and let GDI's record go:
+// what is drawn on the new ones owes nothing to what the old record held.
 TEST(WindowSurface, PixelsReplacedByTheOwner)
 {
-    const Paint paint = Then({Clear(), Bead(20, 60, RGB(0, 200, 0))});
+    const Paint before = Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(60, 100, RGB(0, 0, 250))});
+    const Paint after = Then({Clear(), Bead(20, 60, RGB(250, 250, 0))});
     Window window;
     Bitmap bitmap;
-    window.Draw(paint);
+    window.Draw(before);
+    window.Draw(before);
     ReleaseSurface(&window.surface);
+    // The owner shows the new pixels whole.
     std::fill(window.pixels.begin(), window.pixels.end(), 0xFFFFFFu);
+    window.presented = window.pixels;
+    window.surface.dirty = RECT{0, 0, 0, 0};
     for (int i = 0; i < Width * Height; ++i) bitmap.bits[i] = 0xFFFFFFu;
-    window.Draw(paint);
-    bitmap.Draw(paint);
-    EXPECT_EQ(Differing(window.pixels.data(), bitmap.bits), 0);
+    int step = 0;
+    for (const Paint& paint : {after, before, after}) {
+        SCOPED_TRACE(++step);
+        window.Draw(paint);
+        bitmap.Draw(paint);
+        EXPECT_EQ(Differing(window.pixels.data(), bitmap.bits), 0);
+        window.Present();
+        EXPECT_EQ(Differing(window.presented.data(), window.pixels.data()), 0);
+    }
 }
 
 }  // namespace

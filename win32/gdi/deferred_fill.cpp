@@ -52,9 +52,43 @@ void NoteChangedBox(SurfaceRows* r, const RECT& box)
     for (int64_t y = b.top; y < b.bottom; ++y) NoteChangedRun(r, y, b.left, b.right);
 }
 
+// The last record dropped, kept for the room of its buffers: a window being
+// resized drops its record at every size, and the next one would otherwise
+// grow every buffer again from nothing. A record of more than this many
+// bytes of buffers is not kept, so that a window once huge does not keep its
+// memory for a small size.
+SurfaceRows* spare;
+const size_t SpareRoomKept = size_t{1} << 20;
+
+// Applies `f` to each buffer of two records, the same one of each.
+template <typename F>
+void ForEachBuffer(SurfaceRows& a, SurfaceRows& b, F f)
+{
+    f(a.changedBits, b.changedBits);
+    f(a.changed, b.changed);
+    f(a.rows, b.rows);
+    f(a.log, b.log);
+    f(a.scratch, b.scratch);
+    f(a.chain, b.chain);
+    f(a.kept.shapes, b.kept.shapes);
+    f(a.kept.coords, b.kept.coords);
+    f(a.kept.clips, b.kept.clips);
+    f(a.shapesBefore.keys, b.shapesBefore.keys);
+    f(a.shapesBefore.reach, b.shapesBefore.reach);
+}
+
 SurfaceRows* NewRows(Surface* s)
 {
     SurfaceRows* r = new SurfaceRows{};
+    if (spare) {
+        // Only the room: everything else of the new record starts as new.
+        ForEachBuffer(*r, *spare, [](auto& mine, auto& theirs) {
+            theirs.clear();
+            mine.swap(theirs);
+        });
+        delete spare;
+        spare = nullptr;
+    }
     r->bits = s->bits;
     r->width = s->width;
     r->height = s->height;
@@ -78,7 +112,14 @@ void Drop(Surface* s)
     waiting.erase(std::remove(waiting.begin(), waiting.end(), s), waiting.end());
     SurfaceRows* r = s->rows;
     s->rows = nullptr;
-    delete r;
+    size_t room = 0;
+    ForEachBuffer(*r, *r, [&room](auto& buffer, auto&) { room += buffer.capacity() * sizeof(buffer[0]); });
+    if (room > SpareRoomKept) {
+        delete r;
+        return;
+    }
+    delete spare;
+    spare = r;
 }
 
 // The record of a surface, none when its pixels were replaced meanwhile.
