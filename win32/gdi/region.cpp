@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-RECT RectIntersection(const RECT& a, const RECT& b)
-{
-    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (RectIsEmpty(r)) r = RECT{0, 0, 0, 0};
-    return r;
-}
-
 RECT RectNormalized(int left, int top, int right, int bottom)
 {
     return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};

@@ -9,7 +9,14 @@ struct Region {
 };
 
 inline bool RectIsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-RECT RectIntersection(const RECT& a, const RECT& b);
+// Where both lie; the empty rectangle at 0 when nowhere. (Inline, as the
+// rasterizer asks for it for every shape and clip rectangle.)
+inline RECT RectIntersection(const RECT& a, const RECT& b)
+{
+    const RECT r = {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                    a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    return RectIsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+}
 // The bounding box of both; an empty rectangle adds nothing.
 inline RECT RectUnion(const RECT& a, const RECT& b)
 {
