@@ -34,10 +34,13 @@ step() { printf '\n== %s\n' "$*"; }
 # --- The fuzzer ---------------------------------------------------------------
 
 # One target for SECONDS from the seeds in SEEDS, one folder or several
-# separated by blanks (a copy: the committed seeds stay as they are); adds a
-# line of figures named LABEL.
+# separated by blanks (a copy: the committed seeds stay as they are), with
+# any further arguments as libFuzzer options; adds a line of figures named
+# LABEL.
 fuzz_target() {
     local target=$1 seeds=$2 seconds=$3 label=$4
+    shift 4
+    local options=("$@")
     local dir=$work/$target folder
     mkdir -p "$dir/corpus" "$dir/crashes"
     for folder in $seeds; do
@@ -50,7 +53,7 @@ fuzz_target() {
     # check after each input would take most of the time.
     # shellcheck disable=SC2086
     BUSOLKA_FUZZ_SCRIPT= "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -max_len=1024 -detect_leaks=0 \
-        -print_final_stats=1 -artifact_prefix="$dir/crashes/" ${BUSOLKA_FUZZ_FLAGS:-} "$dir/corpus" \
+        -print_final_stats=1 -artifact_prefix="$dir/crashes/" "${options[@]}" ${BUSOLKA_FUZZ_FLAGS:-} "$dir/corpus" \
         >"$dir/fuzz.log" 2>&1 || status=$?
     local edges runs secs cov ft inputs bytes crashes rate
     edges=$(sed -n 's/^INFO: Loaded 1 modules *(\([0-9]*\) inline 8-bit counters.*/\1/p' "$dir/fuzz.log" | head -n 1)
@@ -94,7 +97,12 @@ run_fuzzer() {
     # campaign kept, minimized, which takes most of a minute just to replay.
     local seeds=fuzz/corpus
     (( fuzz_seconds >= 600 )) && seeds+=" fuzz/campaign_corpus"
-    fuzz_target busolka_fuzz "$seeds" $((fuzz_seconds - 4 * share)) fuzzer
+    # Each input of the program reaches most of its counters, and libFuzzer
+    # looks each one up in its list of rare features, which by default holds
+    # every feature seen fewer than 255 times: a third of the first seconds.
+    # At 16 the target ran a tenth more inputs in the same time, to the same
+    # coverage.
+    fuzz_target busolka_fuzz "$seeds" $((fuzz_seconds - 4 * share)) fuzzer -entropic_feature_frequency_threshold=16
     fuzz_target stroke_text_fuzz fuzz/stroke_corpus "$share" "fuzzer stroke_text"
     local target name
     for target in x11_events_fuzz wayland_events_fuzz web_events_fuzz; do
