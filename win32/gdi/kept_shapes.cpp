@@ -70,12 +70,6 @@ SurfaceRows* KeepingRows(DeviceContext* dc)
     return SameSurface(r, s) ? r : nullptr;
 }
 
-// What a shape is drawn with, besides its points and clip.
-struct ShapeLook {
-    bool polygon, fills, outlines;
-    uint32_t fillPixel, linePixel;
-};
-
 // Keeps a shape whose pixels lie in `box`, and reports them as painting
 // would. False if it reaches outside the fill, where it is painted now.
 bool Keep(DeviceContext* dc, SurfaceRows* r, ShapeLook look, uint32_t points, const RECT& box, const int64_t* xs,
@@ -89,8 +83,6 @@ bool Keep(DeviceContext* dc, SurfaceRows* r, ShapeLook look, uint32_t points, co
     if (reach.left < b.left || reach.top < b.top || reach.right > b.right || reach.bottom > b.bottom) return false;
 
     KeptShapes& kept = r->kept;
-    // Written field by field in place: under the sanitizers a whole struct's
-    // copy is a checked call, and shapes are kept by the thousand.
     uint32_t firstClip;
     const KeptShape* last = kept.shapes.empty() ? nullptr : &kept.shapes.back();
     // The clip, shared with the shape before when it is the same.
@@ -111,13 +103,11 @@ bool Keep(DeviceContext* dc, SurfaceRows* r, ShapeLook look, uint32_t points, co
     key = MixIn(key, uint64_t{look.fillPixel} << 32 | look.linePixel);
     for (uint32_t i = 0; i < points; ++i) key = MixInPoint(key, xs[i], ys[i]);
     for (const RECT& c : clip) key = MixInPoint(MixInPoint(key, c.left, c.top), c.right, c.bottom);
+    // Written in place: under the sanitizers a whole struct's copy is a
+    // checked call, and shapes are kept by the thousand.
     kept.shapes.emplace_back();
     KeptShape& k = kept.shapes.back();
-    k.polygon = look.polygon;
-    k.fills = look.fills;
-    k.outlines = look.outlines;
-    k.fillPixel = look.fillPixel;
-    k.linePixel = look.linePixel;
+    k.look = look;
     k.firstCoord = firstCoord;
     k.points = points;
     k.firstClip = firstClip;
@@ -140,19 +130,19 @@ void DrawShape(Surface* s, const KeptShape& k, const KeptShapes& kept, const std
     const int64_t* xs = kept.coords.data() + k.firstCoord;
     const int64_t* ys = xs + k.points;
     Painter p{s, &clip, 0, RECT{0, 0, 0, 0}};
-    if (!k.polygon) {
-        p.pixel = k.linePixel;
+    if (!k.look.polygon) {
+        p.pixel = k.look.linePixel;
         PaintLine(p, xs[0], ys[0], xs[1], ys[1]);
         EndPainting(p);
         return;
     }
-    if (k.fills) {
-        p.pixel = k.fillPixel;
+    if (k.look.fills) {
+        p.pixel = k.look.fillPixel;
         PaintPolygonFill(p, xs, ys, static_cast<int>(k.points));
         EndPainting(p);
     }
-    if (k.outlines) {
-        Painter outline{s, &clip, k.linePixel, RECT{0, 0, 0, 0}};
+    if (k.look.outlines) {
+        Painter outline{s, &clip, k.look.linePixel, RECT{0, 0, 0, 0}};
         for (uint32_t i = 0; i < k.points; ++i) {
             const uint32_t j = (i + 1) % k.points;
             PaintLine(outline, xs[i], ys[i], xs[j], ys[j]);

@@ -16,10 +16,15 @@ struct DeviceContext;
 struct Surface;
 struct SurfaceRows;
 
-struct KeptShape {
+// What a shape is drawn with, besides its points and clip.
+struct ShapeLook {
     bool polygon;  // else one line, from point 0 to point 1
     bool fills, outlines;
     uint32_t fillPixel, linePixel;
+};
+
+struct KeptShape {
+    ShapeLook look;
     uint32_t firstCoord, points;  // xs, then ys, in KeptShapes::coords
     uint32_t firstClip, clips;    // in KeptShapes::clips
     uint64_t key;
