@@ -1,13 +1,14 @@
 // The display scale's rule and the enlargement that shows logical pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "backend/scale.h"
 
 namespace {
 
-TEST(DisplayScale, TheDesktopSettingChoosesAWholeFactor)
+TEST(DisplayScale, TheDesktopSettingChoosesAWholeFactorThatNeverShrinks)
 {
     const struct {
         const char *busolka, *gdk;
@@ -17,9 +18,11 @@ TEST(DisplayScale, TheDesktopSettingChoosesAWholeFactor)
         {nullptr, nullptr, 0, 1},       // nothing set
         {nullptr, nullptr, 96, 1},
         {nullptr, nullptr, 192, 2},     // Xft.dpi 192
-        {nullptr, nullptr, 143, 1},     // 1.49 rounds down
-        {nullptr, nullptr, 144, 2},     // 1.5 rounds up
+        {nullptr, nullptr, 191.99, 2},  // a rounded dpi still means 2
+        {nullptr, nullptr, 144, 1},     // 1.5 would shrink at 2
+        {nullptr, nullptr, 287, 2},
         {nullptr, nullptr, 288, 3},
+        {nullptr, nullptr, 48, 1},      // below 1: never smaller than the program's pixels
         {nullptr, "2", 96, 2},          // GDK_SCALE before Xft.dpi
         {"3", "2", 96, 3},              // BUSOLKA_SCALE before all
         {"1", nullptr, 192, 1},         // also to turn scaling off
@@ -27,8 +30,37 @@ TEST(DisplayScale, TheDesktopSettingChoosesAWholeFactor)
         {"2.5", nullptr, 0, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DesktopScale(c.busolka, c.gdk, c.dpi), c.expected)
+        EXPECT_EQ(DesktopScale(c.busolka, c.gdk, c.dpi, SIZE{0, 0}, SIZE{0, 0}), c.expected)
             << (c.busolka ? c.busolka : "-") << " " << (c.gdk ? c.gdk : "-") << " " << c.dpi;
+}
+
+TEST(DisplayScale, TheWindowAsItOpensFitsTheScreen)
+{
+    const SIZE window = {440, 600};
+    const struct {
+        int override;
+        double displayScale;
+        SIZE screen;
+        int expected;
+    } cases[] = {
+        {0, 1.5, {1920, 1080}, 1},   // 150 %: 1 crisp, not 2 off the screen
+        {0, 2, {1920, 1080}, 1},     // 1200 rows do not fit 1080
+        {0, 2, {3840, 2160}, 2},
+        {0, 2, {880, 1200}, 2},      // exactly fits
+        {0, 2, {879, 1200}, 1},      // one column short
+        {0, 3, {1920, 1500}, 2},     // lowered to the largest that fits
+        {0, 2.625, {2560, 1600}, 2}, // a phone's ratio
+        {0, 1.25, {1600, 1000}, 1},
+        {0, 4, {800, 600}, 1},       // nothing fits: still 1
+        {0, 2, {0, 0}, 2},           // screen unknown
+        {3, 1, {800, 600}, 3},       // BUSOLKA_SCALE as given, fitting or not
+        {0, 1e9, {0, 0}, 16},        // absurd settings stay in range
+        {0, -2, {0, 0}, 1},
+        {0, std::nan(""), {0, 0}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WholeScale(c.override, c.displayScale, window, c.screen), c.expected)
+            << c.override << " " << c.displayScale << " " << c.screen.cx << "x" << c.screen.cy;
 }
 
 TEST(DisplayScale, EnlargingMakesBlocksOfTheAreaOnly)

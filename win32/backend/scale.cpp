@@ -6,22 +6,41 @@
 
 namespace {
 
-// A whole number from 1 to 16, or 0 for anything else.
+const int MostScale = 16;
+
+// A whole number from 1 to MostScale, or 0 for anything else.
 int ScaleValue(const char* text)
 {
     if (!text || !*text) return 0;
     char* end = nullptr;
     long n = strtol(text, &end, 10);
-    return *end == 0 && n >= 1 && n <= 16 ? static_cast<int>(n) : 0;
+    return *end == 0 && n >= 1 && n <= MostScale ? static_cast<int>(n) : 0;
 }
 
 }  // namespace
 
-int DesktopScale(const char* busolkaScale, const char* gdkScale, double dpi)
+int ScaleOverride(const char* busolkaScale) { return ScaleValue(busolkaScale); }
+
+double DesktopDisplayScale(const char* gdkScale, double dpi)
 {
-    if (int n = ScaleValue(busolkaScale)) return n;
     if (int n = ScaleValue(gdkScale)) return n;
-    return std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, 16);
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+int WholeScale(int override, double displayScale, SIZE window, SIZE screen)
+{
+    if (override > 0) return override;
+    // A ratio such as 191.99/96 from a rounded dpi still means 2.
+    const double slack = 1e-3;
+    double whole = std::isfinite(displayScale) ? std::clamp(std::floor(displayScale + slack), 1.0, double{MostScale}) : 1.0;
+    int scale = static_cast<int>(whole);
+    auto fits = [&](int s) {
+        bool wide = window.cx > 0 && screen.cx > 0 && static_cast<int64_t>(window.cx) * s > screen.cx;
+        bool tall = window.cy > 0 && screen.cy > 0 && static_cast<int64_t>(window.cy) * s > screen.cy;
+        return !wide && !tall;
+    };
+    while (scale > 1 && !fits(scale)) --scale;
+    return scale;
 }
 
 void EnlargeAreaAt(const uint32_t* from, int fromStride, const RECT& area, int scale, uint32_t* to, int toStride,

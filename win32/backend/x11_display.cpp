@@ -148,7 +148,8 @@ ConnectResult Connect()
     Bool detectable;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     InternAtoms();
-    x11.scale = DesktopScale(getenv("BUSOLKA_SCALE"), getenv("GDK_SCALE"), XftDpi(display));
+    x11.scale = DesktopScale(getenv("BUSOLKA_SCALE"), getenv("GDK_SCALE"), XftDpi(display), SIZE{0, 0},
+                             SIZE{DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))});
     return ConnectResult::Connected;
 }
 
