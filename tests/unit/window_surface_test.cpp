@@ -324,9 +324,10 @@ TEST(WindowSurface, FramesDrawnOverAScreenImageLeaveNothingHeld)
 {
     std::vector<uint32_t> pixels(Width * Height, 0);
     Surface screen = {pixels.data(), Width, Height, Width, {0, 0, 0, 0}};
-    DrawWindowFrame(&screen, RECT{10, 10, 200, 150}, 4, 23, "Бусолька", true);
-    EXPECT_EQ(screen.rows, nullptr);
-    DrawCloseBox(&screen, CloseBoxRect(RECT{10, 10, 200, 150}, 4, 23));
+    FrameLook look = FrameLookOf(WS_OVERLAPPEDWINDOW, false);
+    FrameState state = {};
+    state.active = true;
+    DrawWindowFrame(&screen, LayOutFrame(RECT{10, 10, 200, 150}, look), look, state, "Бусолька");
     EXPECT_EQ(screen.rows, nullptr);
     EXPECT_NE(pixels[Width * 10 + 10], 0u);  // something was drawn
 }

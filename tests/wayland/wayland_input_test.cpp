@@ -117,7 +117,8 @@ struct WaylandWindowTest : testing::Test {
         Pump();
     }
 
-    wl_fixed_t X(At at) const { return wl_fixed_from_int(at == At::Client ? bw->frame + 10 : bw->frame + 4); }
+    // On the caption, past the system-menu icon.
+    wl_fixed_t X(At at) const { return wl_fixed_from_int(bw->frame + (at == At::Caption ? 40 : at == At::Client ? 10 : 4)); }
 
     wl_fixed_t Y(At at) const
     {

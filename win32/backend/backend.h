@@ -27,6 +27,7 @@ struct BackendWindowSpec {
     int x, y;            // client origin on the screen; ignored if !positioned
     bool positioned;     // false: let the display choose
     int width, height;   // client size
+    DWORD style;         // the Win32 style, for backends that draw the frame (theme/window_frame.h)
     int frame;           // thickness of the window frame on each side (0: none)
     int caption;         // height of the title bar below the top frame (0: none)
     int minWidth, minHeight;  // the smallest client size the user may size it to (0: any)

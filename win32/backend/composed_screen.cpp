@@ -13,15 +13,16 @@ RECT OuterRect(const ComposedWindow& w)
 
 RECT CloseBoxOf(const ComposedWindow& w)
 {
-    if (w.dialog || w.caption == 0) return RECT{0, 0, 0, 0};
-    return CloseBoxRect(OuterRect(w), w.frame, w.caption);
+    if (w.dialog) return RECT{0, 0, 0, 0};
+    return LayOutFrame(OuterRect(w), w.look).close;
 }
 
 void ComposeWindow(Surface* screen, const ComposedWindow& w)
 {
-    DrawWindowFrame(screen, OuterRect(w), w.frame, w.caption, *w.titleUtf8, w.active);
-    RECT box = CloseBoxOf(w);
-    if (box.right > box.left) DrawCloseBox(screen, box);
+    FrameState state = {};
+    state.active = w.active;
+    state.closeDisabled = w.dialog;
+    DrawWindowFrame(screen, LayOutFrame(OuterRect(w), w.look), w.look, state, *w.titleUtf8);
     int width = std::min<int>(w.width, w.client.right - w.client.left);
     int height = std::min<int>(w.height, w.client.bottom - w.client.top);
     int x0 = std::max<int>(0, -w.client.left), x1 = std::min<int>(width, screen->width - w.client.left);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gdi/gdi_internal.h"
+#include "theme/window_frame.h"
 
 // The desktop of the classic scheme.
 const uint32_t DesktopPixel = 0x3A6EA5;
@@ -13,9 +14,10 @@ const uint32_t DesktopPixel = 0x3A6EA5;
 struct ComposedWindow {
     RECT client;  // on the screen
     int frame, caption;
+    FrameLook look;
     const std::string* titleUtf8;
     bool active;
-    bool dialog;  // dialogs have no close box
+    bool dialog;  // dialogs offer no closing: their close box is disabled
     const uint32_t* pixels;  // what was presented, `width` x `height` of it, from the client's origin
     int width, height, stride;
 };

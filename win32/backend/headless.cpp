@@ -34,6 +34,7 @@ struct HeadlessWindow : BackendWindow {
     std::string titleUtf8;
     int x, y, width, height;  // client area on the screen
     int frame, caption;
+    FrameLook look;
     bool dialog;
     bool closable;
     int minWidth, minHeight;
@@ -157,6 +158,7 @@ BackendWindow* CreateWindow(Window* window, const BackendWindowSpec& spec)
     hw->height = spec.height;
     hw->frame = spec.frame;
     hw->caption = spec.caption;
+    hw->look = FrameLookOf(spec.style, spec.dialog);
     hw->dialog = spec.dialog;
     hw->closable = true;
     hw->minWidth = spec.minWidth;
@@ -313,7 +315,7 @@ void ShotOfScreen(const ScriptCommand& c)
     Surface s = {screen.data(), state.screenWidth, state.screenHeight, state.screenWidth, {0, 0, 0, 0}};
     for (HeadlessWindow* hw : state.windows)
         if (hw->visible)
-            ComposeWindow(&s, ComposedWindow{{hw->x, hw->y, hw->x + hw->width, hw->y + hw->height}, hw->frame, hw->caption,
+            ComposeWindow(&s, ComposedWindow{{hw->x, hw->y, hw->x + hw->width, hw->y + hw->height}, hw->frame, hw->caption, hw->look,
                                              &hw->titleUtf8, hw->active, hw->dialog, hw->shown.get(), hw->fbWidth,
                                              hw->fbHeight, hw->fbWidth});
     WriteShot(c, screen.data(), s.width, s.height, s.width);

@@ -99,7 +99,10 @@ void DrawFrameImage(WaylandWindow* bw)
     int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
     bw->frameImage.assign(static_cast<size_t>(width) * height, 0);
     Surface s = {bw->frameImage.data(), width, height, width, {0, 0, 0, 0}};
-    DrawWindowFrame(&s, RECT{0, 0, width, height}, bw->frame, bw->caption, bw->title, bw->activated);
+    FrameState state = {};
+    state.active = bw->activated;
+    state.closeDisabled = !bw->closable;
+    DrawWindowFrame(&s, LayOutFrame(RECT{0, 0, width, height}, bw->look), bw->look, state, bw->title);
 }
 
 // Fills `area` (surface, logical) of a buffer: the client's pixels inside the

@@ -326,36 +326,20 @@ const wl_seat_listener seatListener = {.capabilities = OnCapabilities, .name = O
 
 // ---- our frame ----
 
-enum class FramePart { None, Caption, Edge, Minimize, Maximize, Close };
-
-// The caption's buttons sit at its right end, each as wide as the caption
-// is high: close, then maximize and minimize for a window that has them.
-FramePart PartAt(const WaylandWindow* bw, int x, int y, uint32_t* edges)
+// The sizing edges of a part of our frame.
+uint32_t EdgesOf(FramePart part)
 {
-    int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
-    int f = bw->frame;
-    *edges = XDG_TOPLEVEL_RESIZE_EDGE_NONE;
-    if (!bw->dialog) {
-        // Corners reach a caption's height along each edge.
-        int reach = std::max(f, bw->caption);
-        bool left = x < f, right = x >= width - f, top = y < f, bottom = y >= height - f;
-        bool nearLeft = x < reach, nearRight = x >= width - reach, nearTop = y < reach, nearBottom = y >= height - reach;
-        uint32_t e = 0;
-        if (top || ((left || right) && nearTop)) e |= XDG_TOPLEVEL_RESIZE_EDGE_TOP;
-        if (bottom || ((left || right) && nearBottom)) e |= XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM;
-        if (left || ((top || bottom) && nearLeft)) e |= XDG_TOPLEVEL_RESIZE_EDGE_LEFT;
-        if (right || ((top || bottom) && nearRight)) e |= XDG_TOPLEVEL_RESIZE_EDGE_RIGHT;
-        if (e) {
-            *edges = e;
-            return FramePart::Edge;
-        }
+    switch (part) {
+    case FramePart::Left: return XDG_TOPLEVEL_RESIZE_EDGE_LEFT;
+    case FramePart::Right: return XDG_TOPLEVEL_RESIZE_EDGE_RIGHT;
+    case FramePart::Top: return XDG_TOPLEVEL_RESIZE_EDGE_TOP;
+    case FramePart::Bottom: return XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM;
+    case FramePart::TopLeft: return XDG_TOPLEVEL_RESIZE_EDGE_TOP_LEFT;
+    case FramePart::TopRight: return XDG_TOPLEVEL_RESIZE_EDGE_TOP_RIGHT;
+    case FramePart::BottomLeft: return XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_LEFT;
+    case FramePart::BottomRight: return XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_RIGHT;
+    default: return XDG_TOPLEVEL_RESIZE_EDGE_NONE;
     }
-    if (y < f || y >= f + bw->caption || x < f || x >= width - f) return FramePart::None;
-    int fromRight = (width - f - 1 - x) / std::max(1, bw->caption);
-    if (fromRight == 0) return FramePart::Close;
-    if (!bw->dialog && fromRight == 1) return FramePart::Maximize;
-    if (!bw->dialog && fromRight == 2) return FramePart::Minimize;
-    return FramePart::Caption;
 }
 
 void OnActivationDone(void* data, xdg_activation_token_v1* token, const char* text)
@@ -397,11 +381,14 @@ void WaylandRemoveSeat(uint32_t name)
 void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial)
 {
     if (!bw->toplevel) return;
-    uint32_t edges;
-    switch (PartAt(bw, x, y, &edges)) {
-    case FramePart::None: break;
+    FrameLayout layout = LayOutFrame(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)}, bw->look);
+    FramePart part = FramePartAt(layout, bw->look, bw->maximized, POINT{x, y});
+    if (uint32_t edges = EdgesOf(part)) {
+        xdg_toplevel_resize(bw->toplevel, seat->seat, serial, edges);
+        return;
+    }
+    switch (part) {
     case FramePart::Caption: xdg_toplevel_move(bw->toplevel, seat->seat, serial); break;
-    case FramePart::Edge: xdg_toplevel_resize(bw->toplevel, seat->seat, serial, edges); break;
     case FramePart::Minimize: xdg_toplevel_set_minimized(bw->toplevel); break;
     case FramePart::Maximize:
         // Our frame shows only on windows that are not maximized.
@@ -413,6 +400,7 @@ void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uin
         UserCloseRequested(bw->window);
         WaylandReported();
         break;
+    default: break;
     }
 }
 

@@ -2,6 +2,7 @@
 // this, so libwayland and xkbcommon stay out of the rest of the layer.
 #pragma once
 #include "backend/backend.h"
+#include "theme/window_frame.h"
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -33,6 +34,7 @@ struct WaylandWindow : BackendWindow {
     bool closable;            // xdg-shell cannot hide a close button: a closing asked of an uncloseable one is dropped
     std::string title;
     int frame, caption;   // the layer's frame metrics, drawn here where the compositor draws none
+    FrameLook look;
     int x, y, width, height;  // client area, as USER knows it
 
     wl_surface* surface;

@@ -230,6 +230,7 @@ BackendWindow* WaylandCreateWindow(Window* window, const BackendWindowSpec& spec
     bw->title = spec.titleUtf8 ? spec.titleUtf8 : "";
     bw->frame = spec.frame;
     bw->caption = spec.caption;
+    bw->look = FrameLookOf(spec.style, spec.dialog);
     bw->x = spec.x;
     bw->y = spec.y;
     bw->width = spec.width;

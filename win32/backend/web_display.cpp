@@ -137,6 +137,7 @@ BackendWindow* CreateWindow(Window* window, const BackendWindowSpec& spec)
     ww->client = RECT{x, y, x + spec.width, y + spec.height};
     ww->frame = spec.frame;
     ww->caption = spec.caption;
+    ww->look = FrameLookOf(spec.style, spec.dialog);
     ww->dialog = spec.dialog;
     web.windows.push_back(ww);
     if (!ww->dialog) JsSetPageTitle(ww->titleUtf8.c_str());

@@ -16,6 +16,7 @@ struct WebWindow : BackendWindow {
     std::string titleUtf8;
     RECT client;  // on the screen, in logical pixels
     int frame, caption;
+    FrameLook look;
     bool dialog;
     bool visible, maximized, active;
     bool maximizePending;  // shown: the page maximizes it when it next reports

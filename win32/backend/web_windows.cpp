@@ -7,7 +7,7 @@ WebState web;
 
 ComposedWindow WebComposedOf(const WebWindow* ww)
 {
-    return ComposedWindow{ww->client,       ww->frame,   ww->caption,  &ww->titleUtf8, ww->active,
+    return ComposedWindow{ww->client,       ww->frame,   ww->caption,  ww->look, &ww->titleUtf8, ww->active,
                           ww->dialog,       ww->shown.data(), ww->fbWidth, ww->fbHeight, ww->fbWidth};
 }
 

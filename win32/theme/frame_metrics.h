@@ -10,6 +10,12 @@ const int PaddedBorder = 4;
 const int FixedFrame = 3;
 const int ThinBorder = 1;
 const int CaptionHeight = 23;
+// A caption button's cell (SM_CXSIZE x SM_CYSIZE); each button is drawn two
+// pixels inside it at the top, bottom and right.
+const int CaptionButtonWidth = 36;
+const int CaptionButtonHeight = 22;
+// The system-menu icon (SM_CXSMICON).
+const int SmallIconSize = 16;
 // The smallest window a user can size: Windows 10 keeps room for the
 // caption's buttons, and the caption with the sizing frame.
 const int MinTrackWidth = 136;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "codepages.h"
+#include "theme/caption_buttons.h"
 #include "theme/classic_colours.h"
+#include "theme/frame_metrics.h"
 #include "theme/ui_text.h"
 
 namespace {
@@ -48,10 +50,95 @@ void EndScreenDc(Surface* screen, HDC dc)
 
 }  // namespace
 
-// Through DCs over the screen image, as a window's own drawing goes.
-void DrawWindowFrame(Surface* screen, const RECT& r, int frame, int caption, const std::string& titleUtf8, bool active)
+FrameLook FrameLookOf(DWORD style, bool dialog)
 {
-    if (frame == 0 && caption == 0) return;
+    FrameMetrics m = FrameMetricsOf(style);
+    FrameLook look = {};
+    look.frame = m.frame;
+    look.caption = m.caption;
+    look.sizable = (style & WS_THICKFRAME) && !(style & WS_CHILD);
+    bool captioned = m.caption > 0;
+    look.closeBox = captioned && (style & WS_SYSMENU);
+    look.icon = look.closeBox && !dialog;
+    look.minimizeBox = look.closeBox && (style & WS_MINIMIZEBOX);
+    look.maximizeBox = look.closeBox && (style & WS_MAXIMIZEBOX);
+    look.minMaxBoxes = look.minimizeBox || look.maximizeBox;
+    return look;
+}
+
+namespace {
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// A button in the cell that ends at `right`, as Windows places it.
+RECT ButtonIn(const RECT& inside, int right)
+{
+    return RECT{right - CaptionButtonWidth, inside.top + 2, right - 2, inside.top + CaptionButtonHeight - 2};
+}
+
+}  // namespace
+
+FrameLayout LayOutFrame(const RECT& outer, const FrameLook& look)
+{
+    FrameLayout l = {};
+    l.outer = outer;
+    l.inside = RECT{outer.left + look.frame, outer.top + look.frame, outer.right - look.frame, outer.bottom - look.frame};
+    l.client = RECT{l.inside.left, l.inside.top + look.caption, l.inside.right, l.inside.bottom};
+    if (look.caption == 0) return l;
+    // The caption's last row is the frame's face colour.
+    l.bar = RECT{l.inside.left, l.inside.top, l.inside.right, l.inside.top + look.caption - 1};
+    int right = l.inside.right;
+    if (look.closeBox) {
+        l.close = ButtonIn(l.inside, right);
+        right -= CaptionButtonWidth;
+    }
+    if (look.minMaxBoxes) {
+        l.maximize = ButtonIn(l.inside, right);
+        // Minimize touches maximize; only close stands apart.
+        l.minimize = ButtonIn(l.inside, right - (CaptionButtonWidth - 2));
+    }
+    int left = l.bar.left;
+    if (look.icon) {
+        int top = l.bar.top + (l.bar.bottom - l.bar.top - SmallIconSize) / 2;
+        l.icon = RECT{left + 2, top, left + 2 + SmallIconSize, top + SmallIconSize};
+        left = l.icon.right;
+    }
+    int end = look.minMaxBoxes ? l.minimize.left : look.closeBox ? l.close.left : l.bar.right;
+    l.title = RECT{left + 4, l.bar.top, std::max(left + 4, end - 2), l.bar.bottom};
+    return l;
+}
+
+FramePart FramePartAt(const FrameLayout& l, const FrameLook& look, bool maximized, POINT p)
+{
+    if (!Inside(l.outer, p)) return FramePart::None;
+    if (Inside(l.client, p)) return FramePart::Client;
+    if (!Inside(l.inside, p)) {
+        if (!look.sizable || maximized) return FramePart::Border;
+        // Corners reach a caption button's size along each edge.
+        bool nearLeft = p.x < l.inside.left + CaptionButtonWidth, nearRight = p.x >= l.inside.right - CaptionButtonWidth;
+        bool nearTop = p.y < l.inside.top + CaptionButtonHeight, nearBottom = p.y >= l.inside.bottom - CaptionButtonHeight;
+        if (p.y < l.inside.top) return nearLeft ? FramePart::TopLeft : nearRight ? FramePart::TopRight : FramePart::Top;
+        if (p.y >= l.inside.bottom)
+            return nearLeft ? FramePart::BottomLeft : nearRight ? FramePart::BottomRight : FramePart::Bottom;
+        if (p.x < l.inside.left) return nearTop ? FramePart::TopLeft : nearBottom ? FramePart::BottomLeft : FramePart::Left;
+        return nearTop ? FramePart::TopRight : nearBottom ? FramePart::BottomRight : FramePart::Right;
+    }
+    if (Inside(l.close, p)) return FramePart::Close;
+    if (Inside(l.maximize, p)) return FramePart::Maximize;
+    if (Inside(l.minimize, p)) return FramePart::Minimize;
+    if (Inside(l.icon, p)) return FramePart::SystemMenu;
+    // The rest of the title bar, its face-coloured last row and the gaps
+    // between buttons move the window.
+    if (p.y < l.client.top) return FramePart::Caption;
+    return FramePart::Border;
+}
+
+// Through DCs over the screen image, as a window's own drawing goes.
+void DrawWindowFrame(Surface* screen, const FrameLayout& l, const FrameLook& look, const FrameState& state,
+                     const std::string& titleUtf8)
+{
+    if (look.frame == 0 && look.caption == 0) return;
+    const RECT& r = l.outer;
     HDC dc = ScreenDc(screen, RECT{0, 0, screen->width, screen->height});
     // Classic look: a face-coloured frame with light and dark outer edges.
     FillWithColour(dc, r, COLOR_BTNFACE);
@@ -59,38 +146,21 @@ void DrawWindowFrame(Surface* screen, const RECT& r, int frame, int caption, con
     FillWithColour(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_3DLIGHT);
     FillWithColour(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_3DDKSHADOW);
     FillWithColour(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_3DDKSHADOW);
-    if (caption) {
-        RECT bar = {r.left + frame, r.top + frame, r.right - frame, r.top + frame + caption - 1};
-        FillRect(dc, &bar, CaptionBrush(active));
-        HDC titleDc = ScreenDc(screen, RECT{bar.left + 4, bar.top, bar.right - 4, bar.bottom});
-        DrawUiTextInDc(titleDc, bar.left + 5, (bar.top + bar.bottom) / 2 + UiTextAscent() / 2 - 1, Cp1251Of(titleUtf8),
-                       RGB(255, 255, 255));
+    if (look.caption) {
+        FillRect(dc, &l.bar, CaptionBrush(state.active));
+        if (look.icon) DrawSystemMenuIcon(dc, l.icon.left, l.icon.top);
+        HDC titleDc = ScreenDc(screen, l.title);
+        DrawUiTextInDc(titleDc, l.title.left + 1, (l.bar.top + l.bar.bottom) / 2 + UiTextAscent() / 2 - 1,
+                       Cp1251Of(titleUtf8), RGB(255, 255, 255));
         DestroyWindowDc(titleDc);
-    }
-    EndScreenDc(screen, dc);
-}
-
-RECT CloseBoxRect(const RECT& outer, int frame, int caption)
-{
-    // Two pixels inside the bar, a little wider than high, as in the classic scheme.
-    int top = outer.top + frame + 2, bottom = outer.top + frame + caption - 3;
-    int right = outer.right - frame - 2;
-    return RECT{right - (bottom - top) - 2, top, right, bottom};
-}
-
-void DrawCloseBox(Surface* screen, const RECT& b)
-{
-    HDC dc = ScreenDc(screen, RECT{0, 0, screen->width, screen->height});
-    FillWithColour(dc, b, COLOR_3DDKSHADOW);
-    FillWithColour(dc, RECT{b.left, b.top, b.right - 1, b.bottom - 1}, COLOR_BTNHIGHLIGHT);
-    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, COLOR_BTNSHADOW);
-    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 2, b.bottom - 2}, COLOR_BTNFACE);
-    // The cross: two diagonals, two pixels wide, centred in the face.
-    int size = std::min(b.right - b.left, b.bottom - b.top) / 2 - 1;
-    int x0 = (b.left + b.right - size) / 2 - 1, y0 = (b.top + b.bottom - size) / 2 - 1;
-    for (int i = 0; i < size; ++i) {
-        FillWithColour(dc, RECT{x0 + i, y0 + i, x0 + i + 2, y0 + i + 1}, COLOR_BTNTEXT);
-        FillWithColour(dc, RECT{x0 + size - 1 - i, y0 + i, x0 + size + 1 - i, y0 + i + 1}, COLOR_BTNTEXT);
+        if (look.minMaxBoxes) {
+            DrawCaptionButton(dc, l.minimize, CaptionGlyph::Minimize, state.pushed == FramePart::Minimize,
+                              !look.minimizeBox || state.minimizeDisabled);
+            DrawCaptionButton(dc, l.maximize, state.maximized ? CaptionGlyph::Restore : CaptionGlyph::Maximize,
+                              state.pushed == FramePart::Maximize, !look.maximizeBox || state.maximizeDisabled);
+        }
+        if (look.closeBox)
+            DrawCaptionButton(dc, l.close, CaptionGlyph::Close, state.pushed == FramePart::Close, state.closeDisabled);
     }
     EndScreenDc(screen, dc);
 }

@@ -1,17 +1,74 @@
-// The Windows-style frame and title bar, for backends that compose a screen
-// of their own (the headless screen) and so draw what a window manager would.
+// The Windows-style frame and title bar, for backends that draw what a
+// window manager would (the composed screen of headless and the browser, and
+// Wayland's own frame). Where each part lies is laid out once, and both the
+// drawing and the hit testing read that layout, so a part acts exactly where
+// it is drawn.
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 #include "gdi/surface.h"
 
-// Draws onto a screen image whose origin is the screen's: `outer` is the
-// window's rectangle with its frame, `frame` and `caption` its metrics.
-void DrawWindowFrame(Surface* screen, const RECT& outer, int frame, int caption, const std::string& titleUtf8,
-                     bool active);
+// What a top-level window's frame holds, from its style.
+struct FrameLook {
+    int frame, caption;  // thickness on each side, the title bar's height
+    bool sizable;        // a sizing frame: its edges size the window
+    bool closeBox;       // WS_SYSMENU
+    bool icon;           // the system-menu icon (not on dialogs)
+    bool minMaxBoxes;    // minimize and maximize, both drawn when either is
+    bool minimizeBox, maximizeBox;  // the one missing draws disabled
+};
 
-// The close box at the right end of the title bar of a window whose outer
-// rectangle is `outer`; a click inside it asks to close the window.
-RECT CloseBoxRect(const RECT& outer, int frame, int caption);
-// A raised face-coloured button with a black cross.
-void DrawCloseBox(Surface* screen, const RECT& box);
+FrameLook FrameLookOf(DWORD style, bool dialog);
+
+// The parts of a window, as WM_NCHITTEST names them.
+enum class FramePart {
+    None,
+    Client,
+    Border,  // a frame that does not size
+    Caption,
+    SystemMenu,
+    Minimize,
+    Maximize,
+    Close,
+    // Sizing: the edges, then the corners.
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
+// What the frame shows now.
+struct FrameState {
+    bool active;
+    bool maximized;       // maximize shows as restore
+    bool closeDisabled;   // the window offers no closing (a box without Cancel)
+    bool minimizeDisabled, maximizeDisabled;  // the display cannot do it
+    FramePart pushed;     // the button held down, or None
+};
+
+// Every part's place, from the window's outer rectangle. An absent part's
+// rectangle is empty.
+struct FrameLayout {
+    RECT outer;   // the window with its frame
+    RECT inside;  // less the frame
+    RECT client;
+    RECT bar;     // the caption's coloured bar
+    RECT icon, title, minimize, maximize, close;
+};
+
+FrameLayout LayOutFrame(const RECT& outer, const FrameLook& look);
+
+// The part at a point, as WM_NCHITTEST answers it, but with each button
+// exactly its drawn rectangle. Sizing parts only where the window can be sized.
+FramePart FramePartAt(const FrameLayout& layout, const FrameLook& look, bool maximized, POINT p);
+
+// Draws the frame, the title bar and its buttons onto a screen image whose
+// origin is the screen's.
+void DrawWindowFrame(Surface* screen, const FrameLayout& layout, const FrameLook& look, const FrameState& state,
+                     const std::string& titleUtf8);

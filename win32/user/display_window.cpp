@@ -46,6 +46,7 @@ void CreateDisplayWindow(Window* w)
     spec.positioned = true;
     spec.width = client.right - client.left;
     spec.height = client.bottom - client.top;
+    spec.style = w->style;
     spec.frame = m.frame;
     spec.caption = m.caption;
     // The user may size a window with a sizing frame down to Windows'
