@@ -17,41 +17,21 @@
 #include <set>
 
 #include "backend/web_dom_events.h"
+#include "backend/composed_desktop.h"
 #include "backend/web_internal.h"
 #include "byte_reader.h"
 #include "event_target.h"
 #include "reported_input.h"
-#include "theme/frame_metrics.h"
 #include "user/window.h"
 
 namespace {
 
 const DWORD MainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE, BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
-WebWindow mainRecord, boxRecord;
+HWND mainWindow, boxWindow;
 int pageWidth, pageHeight;  // what the page's next resize reports
 
-
-// A window record as the backend makes one, placed where it would be, and
-// USER told of the place as the backend tells it.
-void Place(WebWindow* ww, HWND hwnd, DWORD style, const RECT& client)
-{
-    FrameMetrics m = FrameMetricsOf(style);
-    ww->window = WindowFromHandle(hwnd);
-    ww->hwnd = hwnd;
-    ww->frame = m.frame;
-    ww->caption = m.caption;
-    ww->dialog = style == BoxStyle;
-    ww->visible = true;
-    ww->client = client;
-    UserClientMoved(ww->window, client.left, client.top, client.right - client.left, client.bottom - client.top);
-}
-
-void PlaceMain()
-{
-    mainRecord.maximized = true;
-    Place(&mainRecord, mainRecord.hwnd, MainStyle, MaximizedClientRect(web.width, web.height, mainRecord.caption));
-}
+DesktopWindow* DesktopOf(HWND hwnd) { return static_cast<DesktopWindow*>(WindowFromHandle(hwnd)->backendWindow); }
 
 int PageSide(ByteReader& in) { return 120 + in.U16() % 1200; }
 
@@ -82,8 +62,8 @@ void Touch(int type, ByteReader& in)
     bool known = touches.count(id);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART ? known : !known) return;
     if (type != EMSCRIPTEN_EVENT_TOUCHEND && type != EMSCRIPTEN_EVENT_TOUCHCANCEL)
-        touches[id] = {Coordinate(in, web.width, type == EMSCRIPTEN_EVENT_TOUCHSTART),
-                       Coordinate(in, web.height, type == EMSCRIPTEN_EVENT_TOUCHSTART)};
+        touches[id] = {Coordinate(in, desktop.width, type == EMSCRIPTEN_EVENT_TOUCHSTART),
+                       Coordinate(in, desktop.height, type == EMSCRIPTEN_EVENT_TOUCHSTART)};
     // The event lists every touch on the canvas, the changed one marked.
     for (auto& [other, at] : touches) {
         EmscriptenTouchPoint& t = e.touches[e.numTouches++];
@@ -108,8 +88,8 @@ void Event(ByteReader& in)
     switch (in.Byte() % 9) {
     case 0: {  // the mouse moves: off the canvas only while a button is down
         EmscriptenMouseEvent e = {};
-        e.targetX = Coordinate(in, web.width, buttons.empty());
-        e.targetY = Coordinate(in, web.height, buttons.empty());
+        e.targetX = Coordinate(in, desktop.width, buttons.empty());
+        e.targetY = Coordinate(in, desktop.height, buttons.empty());
         WebQueueMouse(EMSCRIPTEN_EVENT_MOUSEMOVE, e);
         break;
     }
@@ -117,8 +97,8 @@ void Event(ByteReader& in)
         EmscriptenMouseEvent e = {};
         e.button = in.Byte() % 3;
         bool down = !buttons.count(e.button);
-        e.targetX = Coordinate(in, web.width, down && buttons.empty());
-        e.targetY = Coordinate(in, web.height, down && buttons.empty());
+        e.targetX = Coordinate(in, desktop.width, down && buttons.empty());
+        e.targetY = Coordinate(in, desktop.height, down && buttons.empty());
         if (down)
             buttons.insert(e.button);
         else
@@ -167,45 +147,44 @@ void Event(ByteReader& in)
 // window follows it, as the backend maximizes it again.
 void FollowPageSize()
 {
-    web.width = pageWidth;
-    web.height = pageHeight;
-    PlaceMain();
+    DesktopResize(pageWidth, pageHeight);
+    DesktopReport();
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartOnHeadless();
     RegisterTargetClass("WebEventsFuzz");
-    mainRecord.hwnd = CreateWindowExA(0, "WebEventsFuzz", "x", MainStyle, 0, 0, 216, 139, NULL, NULL, NULL, NULL);
-    boxRecord.hwnd = CreateWindowExA(0, "WebEventsFuzz", "box", BoxStyle, 40, 30, 150, 90, mainRecord.hwnd, NULL, NULL,
-                                     NULL);
-    CreateWindowExA(0, "Button", "Yes", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 60, 22, boxRecord.hwnd, (HMENU)6,
-                    NULL, NULL);
-    if (!mainRecord.hwnd || !boxRecord.hwnd) abort();
+    mainWindow = CreateWindowExA(0, "WebEventsFuzz", "x", MainStyle, 0, 0, 216, 139, NULL, NULL, NULL, NULL);
+    boxWindow = CreateWindowExA(0, "WebEventsFuzz", "box", BoxStyle, 40, 30, 150, 90, mainWindow, NULL, NULL, NULL);
+    if (!mainWindow || !boxWindow) abort();
+    CreateWindowExA(0, "Button", "Yes", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 60, 22, boxWindow, (HMENU)6, NULL,
+                    NULL);
+    // The page keeps its main window maximized.
+    DesktopPin(DesktopOf(mainWindow), true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteReader in{data, size, 0};
-    web.width = pageWidth = PageSide(in);
-    web.height = pageHeight = PageSide(in);
-    web.windows = {&mainRecord};
-    PlaceMain();
-    reportableWindows[0] = mainRecord.window;
+    pageWidth = PageSide(in);
+    pageHeight = PageSide(in);
+    FollowPageSize();
+    reportableWindows[0] = WindowFromHandle(mainWindow);
     reportableWindows[1] = nullptr;
     bool box = in.Byte() & 1;
     // As MessageBoxA shows one: in the middle of its owner, which it disables.
     if (box) {
         int w = 150, h = 90;
-        RECT client = {(web.width - w) / 2, (web.height - h) / 2, (web.width + w) / 2, (web.height + h) / 2};
-        Place(&boxRecord, boxRecord.hwnd, BoxStyle, client);
-        web.windows.push_back(&boxRecord);
-        reportableWindows[1] = boxRecord.window;
-        ShowWindow(boxRecord.hwnd, SW_SHOW);
+        RECT r = {(desktop.width - w) / 2, (desktop.height - h) / 2, (desktop.width + w) / 2, (desktop.height + h) / 2};
+        AdjustWindowRectEx(&r, BoxStyle, FALSE, 0);
+        MoveWindow(boxWindow, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        reportableWindows[1] = WindowFromHandle(boxWindow);
+        ShowWindow(boxWindow, SW_SHOW);
     }
-    EnableWindow(mainRecord.hwnd, !box);
-    for (WebWindow* ww : web.windows) ww->active = ww == web.windows.back();
+    EnableWindow(mainWindow, !box);
+    DesktopReport();
     PumpMessages();
     while (!in.Empty()) Event(in);
     // The browser lets go: buttons up and touches ended where they were.
@@ -223,8 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DeliverEvents();
     PumpMessages();
     CheckButtonsUp();
-    if (box) ShowWindow(boxRecord.hwnd, SW_HIDE);
-    web.windows.clear();
-    web.grab = web.closePress = nullptr;
+    if (box) ShowWindow(boxWindow, SW_HIDE);
+    DesktopReport();
     return 0;
 }

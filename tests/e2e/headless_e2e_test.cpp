@@ -163,6 +163,43 @@ TEST_F(HeadlessE2E, ClosingAsksFirst)
     EXPECT_NE(access(Path("never.png").c_str(), F_OK), 0);
 }
 
+// The composed screen's frame acts where it is drawn. The main window opens
+// at the layer's default place, (40, 40), 440x600: its caption buttons lie in
+// rows 50..67, close at columns 436..469, maximize 400..433; maximized, the
+// caption runs along the screen's top and restore lies at 952..985, rows 2..19.
+TEST_F(HeadlessE2E, TheScreensFrameActsWhereItIsDrawn)
+{
+    const struct {
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"click-screen 453 59\nanswer yes\n", 0},  // close: the Exit box
+        {"click-screen 250 59\nshot bare.png\nquit 3\n", 3},  // the bare caption: nothing
+        {"click-screen 417 59\nshot maximized.png\nclick-screen 969 11\nshot restored.png\nquit 4\n", 4},
+        {"double-click-screen 250 59\nshot twice.png\nquit 5\n", 5},
+        // Let go off the close box: no Exit box to answer, a script error.
+        {"down-screen 453 59\nmove-screen 453 300\nup-screen 453 300\nanswer yes\n", 2},
+    };
+    for (const auto& c : cases) {
+        HeadlessRun r = RunProgram(c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.errors;
+    }
+    const struct {
+        const char* name;
+        int width, height;
+    } shots[] = {
+        {"bare.png", StartWidth, StartHeight},
+        {"maximized.png", 1024, 768 - 23},
+        {"restored.png", StartWidth, StartHeight},
+        {"twice.png", 1024, 768 - 23},
+    };
+    for (const auto& s : shots) {
+        Picture p = Shot(s.name);
+        EXPECT_EQ(p.width, s.width) << s.name;
+        EXPECT_EQ(p.height, s.height) << s.name;
+    }
+}
+
 // The box's buttons speak the locale's language, and their mnemonics follow:
 // Д and Н in Russian, Y and N otherwise.
 TEST_F(HeadlessE2E, TheExitBoxAnswersInTheLocalesLanguage)

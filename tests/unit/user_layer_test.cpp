@@ -104,8 +104,10 @@ TEST_F(UserLayerTest, ShowCommandsOnAWindowCreatedMaximized)
         GetClientRect(w, &client);
         int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         if (c.zoomed) {
+            // The frame lies beyond the screen's edges; the caption stays along its top.
             EXPECT_EQ(client.right, sw);
-            EXPECT_EQ(client.bottom, sh);
+            EXPECT_EQ(client.bottom, sh - GetSystemMetrics(SM_CYCAPTION));
+            EXPECT_EQ(r.top, -8);
         } else {
             // Windows' default frame: 8 pixels each side and a 23-pixel caption.
             EXPECT_EQ(client.right, 424);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "backend/composed_desktop.h"
 #include "backend/web_dom_events.h"
 #include "backend/web_internal.h"
 #include "layer_fixture.h"
-#include "theme/frame_metrics.h"
 #include "user/window.h"
 
 // The page's size is the browser's; here it stays as the test set it.
@@ -22,12 +22,16 @@ LRESULT CALLBACK HearingProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     if (m == WM_LBUTTONDOWN) heard += "down ";
     if (m == WM_LBUTTONUP) heard += "up ";
+    if (m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) {
+        heard += "close ";
+        return 0;
+    }
     return DefWindowProcA(w, m, wp, lp);
 }
 
 struct Dom {
-    enum Kind { MouseDown, MouseUp, TouchStart, TouchEnd } kind;
-    bool onTitleBar;  // else in the client area
+    enum Kind { MouseDown, MouseUp, MouseMove, TouchStart, TouchEnd } kind;
+    enum At { Client, TitleBar, CloseBox, Maximize } at;
 };
 
 struct Case {
@@ -37,16 +41,23 @@ struct Case {
 };
 
 const Case Cases[] = {
-    {"a click", {{Dom::MouseDown, false}, {Dom::MouseUp, false}}, "down up "},
-    {"a press on the title bar is no one's, nor its release", {{Dom::MouseDown, true}, {Dom::MouseUp, false}}, ""},
+    {"a click", {{Dom::MouseDown, Dom::Client}, {Dom::MouseUp, Dom::Client}}, "down up "},
+    {"a press on the title bar is no one's, nor its release",
+     {{Dom::MouseDown, Dom::TitleBar}, {Dom::MouseUp, Dom::Client}}, ""},
     {"the mouse and a finger press the one left button",
-     {{Dom::MouseDown, false}, {Dom::TouchStart, false}, {Dom::TouchEnd, false}, {Dom::MouseUp, false}},
+     {{Dom::MouseDown, Dom::Client}, {Dom::TouchStart, Dom::Client}, {Dom::TouchEnd, Dom::Client}, {Dom::MouseUp, Dom::Client}},
      "down up "},
+    {"the close box asks to close where it is let go", {{Dom::MouseDown, Dom::CloseBox}, {Dom::MouseUp, Dom::CloseBox}}, "close "},
+    {"a tap on the close box closes too", {{Dom::TouchStart, Dom::CloseBox}, {Dom::TouchEnd, Dom::CloseBox}}, "close "},
+    {"let go off the close box, it does nothing",
+     {{Dom::MouseDown, Dom::CloseBox}, {Dom::MouseMove, Dom::Client}, {Dom::MouseUp, Dom::Client}}, ""},
+    {"a press that began in the client area closes nothing",
+     {{Dom::MouseDown, Dom::Client}, {Dom::MouseUp, Dom::CloseBox}}, "down up "},
 };
 
 struct WebPointerTest : testing::TestWithParam<Case> {
     HWND hwnd = nullptr;
-    WebWindow record{};
+    DesktopWindow* record = nullptr;
 
     void SetUp() override
     {
@@ -58,49 +69,55 @@ struct WebPointerTest : testing::TestWithParam<Case> {
             c.lpszClassName = "WebPointerTest";
             registered = RegisterClassA(&c) != 0;
         }
+        // As the page has it: maximized on a page of 400 x 300.
+        DesktopResize(400, 300);
         hwnd = CreateWindowExA(0, "WebPointerTest", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 216, 139, NULL, NULL,
                                NULL, NULL);
         ASSERT_TRUE(hwnd);
-        // As the backend has it: maximized on a page of 400 x 300.
-        FrameMetrics m = FrameMetricsOf(WS_OVERLAPPEDWINDOW);
-        record.window = WindowFromHandle(hwnd);
-        record.hwnd = hwnd;
-        record.frame = m.frame;
-        record.caption = m.caption;
-        record.visible = record.maximized = record.active = true;
-        web.width = 400;
-        web.height = 300;
-        record.client = MaximizedClientRect(web.width, web.height, m.caption);
-        UserClientMoved(record.window, record.client.left, record.client.top, record.client.right - record.client.left,
-                        record.client.bottom - record.client.top);
-        web.windows = {&record};
+        record = static_cast<DesktopWindow*>(WindowFromHandle(hwnd)->backendWindow);
+        ASSERT_TRUE(record);
+        DesktopPin(record, true);
+        DesktopReport();
         DrainMessages();
         heard.clear();
     }
 
     void TearDown() override
     {
-        web.windows.clear();
-        web.grab = web.closePress = nullptr;
         DestroyWindow(hwnd);
         DrainMessages();
     }
 
+    POINT PointOf(Dom::At at) const
+    {
+        FrameLayout l = DesktopLayoutOf(record);
+        switch (at) {
+        case Dom::Client: return POINT{record->client.left + 20, record->client.top + 20};
+        case Dom::TitleBar: return POINT{(l.title.left + l.title.right) / 2, (l.bar.top + l.bar.bottom) / 2};
+        case Dom::CloseBox: return POINT{(l.close.left + l.close.right) / 2, (l.close.top + l.close.bottom) / 2};
+        case Dom::Maximize: return POINT{(l.maximize.left + l.maximize.right) / 2, (l.maximize.top + l.maximize.bottom) / 2};
+        }
+        return POINT{};
+    }
+
     void Play(const Dom& d)
     {
-        long x = record.client.left + 20, y = d.onTitleBar ? record.client.top - record.caption / 2 : record.client.top + 20;
-        if (d.kind == Dom::MouseDown || d.kind == Dom::MouseUp) {
+        POINT p = PointOf(d.at);
+        if (d.kind == Dom::MouseDown || d.kind == Dom::MouseUp || d.kind == Dom::MouseMove) {
             EmscriptenMouseEvent e = {};
-            e.targetX = x;
-            e.targetY = y;
-            WebQueueMouse(d.kind == Dom::MouseDown ? EMSCRIPTEN_EVENT_MOUSEDOWN : EMSCRIPTEN_EVENT_MOUSEUP, e);
+            e.targetX = p.x;
+            e.targetY = p.y;
+            WebQueueMouse(d.kind == Dom::MouseDown ? EMSCRIPTEN_EVENT_MOUSEDOWN
+                          : d.kind == Dom::MouseUp ? EMSCRIPTEN_EVENT_MOUSEUP
+                                                   : EMSCRIPTEN_EVENT_MOUSEMOVE,
+                          e);
         } else {
             EmscriptenTouchEvent e = {};
             e.numTouches = 1;
             e.touches[0].identifier = 7;
             e.touches[0].isChanged = true;
-            e.touches[0].targetX = x;
-            e.touches[0].targetY = y;
+            e.touches[0].targetX = p.x;
+            e.touches[0].targetY = p.y;
             WebQueueTouch(d.kind == Dom::TouchStart ? EMSCRIPTEN_EVENT_TOUCHSTART : EMSCRIPTEN_EVENT_TOUCHEND, e);
         }
         DeliverEvents();
@@ -112,6 +129,23 @@ TEST_P(WebPointerTest, TheLeftButtonGoesDownAndUpOnce)
 {
     for (const Dom& d : GetParam().events) Play(d);
     EXPECT_EQ(heard, GetParam().heard);
+}
+
+// The page keeps its main window maximized: its restore button draws
+// disabled and does nothing, and a double click on the caption neither.
+TEST_F(WebPointerTest, ThePagesMainWindowStaysMaximized)
+{
+    RECT before = record->client;
+    ASSERT_TRUE(record->maximized);
+    EXPECT_TRUE(DesktopFrameStateOf(record).maximizeDisabled);
+    for (Dom::At at : {Dom::Maximize, Dom::TitleBar, Dom::TitleBar}) {
+        Play({Dom::MouseDown, at});
+        Play({Dom::MouseUp, at});
+    }
+    EXPECT_TRUE(record->maximized);
+    EXPECT_EQ(record->client.top, before.top);
+    EXPECT_EQ(record->client.bottom, before.bottom);
+    EXPECT_EQ(heard, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebPointerTest, testing::ValuesIn(Cases), [](const auto& info) {

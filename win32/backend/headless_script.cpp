@@ -24,6 +24,9 @@ const Verb verbs[] = {
     {"key", ScriptCommand::Key, 0},       {"quit", ScriptCommand::Quit, 1},
     {"shot", ScriptCommand::Shot, 0},     {"shot-screen", ScriptCommand::ShotScreen, 0},
     {"fail", ScriptCommand::Fail, 0},     {"hold", ScriptCommand::Hold, 0},
+    {"click-screen", ScriptCommand::ClickScreen, 2}, {"down-screen", ScriptCommand::DownScreen, 2},
+    {"up-screen", ScriptCommand::UpScreen, 2},       {"move-screen", ScriptCommand::MoveScreen, 2},
+    {"double-click-screen", ScriptCommand::DoubleClickScreen, 2},
 };
 
 // Sizes and coordinates stay in the range that displays use (16-bit).
@@ -121,6 +124,11 @@ bool ParseLine(const std::string& line, int lineNumber, bool first, ScriptComman
     case ScriptCommand::Down:
     case ScriptCommand::Up:
     case ScriptCommand::Move:
+    case ScriptCommand::ClickScreen:
+    case ScriptCommand::DownScreen:
+    case ScriptCommand::UpScreen:
+    case ScriptCommand::MoveScreen:
+    case ScriptCommand::DoubleClickScreen:
         for (int i = 0; i < 2; ++i)
             if (!ParseInt(tokens[1 + i], -MaxCoordinate - 1, MaxCoordinate, c.args[i]))
                 return error = "coordinates must be integers in -32768..32767", false;

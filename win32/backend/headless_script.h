@@ -6,7 +6,9 @@
 
 struct ScriptCommand {
     enum Op {
-        Screen, Resize, Maximize, Click, Down, Up, Move, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail, Hold
+        Screen, Resize, Maximize, Click, Down, Up, Move, Expose, Close, Answer, Key, Quit, Shot, ShotScreen, Fail, Hold,
+        // The pointer at a point of the screen, frames and all.
+        ClickScreen, DownScreen, UpScreen, MoveScreen, DoubleClickScreen
     } op;
     int line;
     int args[4];

@@ -12,7 +12,7 @@ if(NOT found EQUAL 0 OR NOT EXISTS "${ui_font}")
 endif()
 set(ui_font_path /fonts/ui.ttf)
 target_sources(win32 PRIVATE theme/font_file_web.cpp backend/web_display.cpp backend/web_input.cpp
-                           backend/web_events.cpp backend/web_windows.cpp)
+                           backend/web_events.cpp)
 target_compile_definitions(win32 PRIVATE BUSOLKA_HAVE_WEB BUSOLKA_UI_FONT_FILE="${ui_font_path}")
 # support/ comes with the PNG library in the desktop builds.
 target_include_directories(win32 PRIVATE ${BUSOLKA_WASM_FREETYPE}/include/freetype2 ${PROJECT_SOURCE_DIR}/support)

@@ -43,31 +43,13 @@ EM_JS(void, JsPresented, (double ms, double pixels), {
 
 EM_JS(void, JsSetPageTitle, (const char* titleUtf8), { document.title = UTF8ToString(titleUtf8); });
 
-WebWindow* Own(BackendWindow* bw) { return static_cast<WebWindow*>(bw); }
-
-bool Intersects(const RECT& a, const RECT& b)
-{
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
-
-// The topmost visible window is the active one, as a window manager that
-// activates what it maps would have it.
-void UpdateActive()
-{
-    WebWindow* top = nullptr;
-    for (WebWindow* ww : web.windows)
-        if (ww->visible) top = ww;
-    for (WebWindow* ww : web.windows) ww->active = ww == top;
-    web.recompose = true;
-}
-
 // Nearest-neighbour enlargement to the canvas's pixels, as RGBA bytes.
 void Upload(RECT r)
 {
     r.left = std::max<LONG>(r.left, 0);
     r.top = std::max<LONG>(r.top, 0);
-    r.right = std::min<LONG>(r.right, web.width);
-    r.bottom = std::min<LONG>(r.bottom, web.height);
+    r.right = std::min<LONG>(r.right, desktop.width);
+    r.bottom = std::min<LONG>(r.bottom, desktop.height);
     if (r.right <= r.left || r.bottom <= r.top) return;
     int s = web.scale, width = (r.right - r.left) * s, height = (r.bottom - r.top) * s;
     web.canvasPixels.resize(static_cast<size_t>(width) * height);
@@ -75,7 +57,7 @@ void Upload(RECT r)
     for (LONG y = r.top; y < r.bottom; ++y) {
         uint32_t* row = out;
         for (LONG x = r.left; x < r.right; ++x) {
-            uint32_t p = web.screen[static_cast<size_t>(y) * web.width + x];
+            uint32_t p = desktop.screen[static_cast<size_t>(y) * desktop.width + x];
             // 0x00RRGGBB to the bytes R, G, B, A in memory.
             uint32_t rgba = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
             for (int k = 0; k < s; ++k) *out++ = rgba;
@@ -85,36 +67,17 @@ void Upload(RECT r)
     JsPutPixels(reinterpret_cast<const uint8_t*>(web.canvasPixels.data()), r.left * s, r.top * s, width, height);
 }
 
-void ComposeAll()
-{
-    std::fill(web.screen.begin(), web.screen.end(), DesktopPixel);
-    Surface s = {web.screen.data(), web.width, web.height, web.width, {0, 0, 0, 0}};
-    for (WebWindow* ww : web.windows)
-        if (ww->visible) ComposeWindow(&s, WebComposedOf(ww));
-}
-
-// As Windows places a maximized window, below the title bar at the page's top.
-void Maximize(WebWindow* ww)
-{
-    ww->maximizePending = false;
-    ww->maximized = true;
-    ww->client = MaximizedClientRect(web.width, web.height, ww->caption);
-    web.recompose = true;
-    UserMaximizedChanged(ww->window, true);
-    UserClientMoved(ww->window, ww->client.left, ww->client.top, ww->client.right - ww->client.left,
-                    ww->client.bottom - ww->client.top);
-}
-
 ConnectResult Connect()
 {
     if (!emscripten_run_script_int("typeof document === 'object' && !!document.getElementById('canvas')")) {
         fprintf(stderr, "busolka: the page has no element with id 'canvas' to draw in\n");
         return ConnectResult::NoDisplay;
     }
-    ReadPageSize(&web.width, &web.height, &web.scale);
-    web.screen.assign(static_cast<size_t>(web.width) * web.height, DesktopPixel);
-    JsSizeCanvas(web.width, web.height, web.scale);
-    web.recompose = true;
+    int width, height;
+    ReadPageSize(&width, &height, &web.scale);
+    // A tab has nowhere to minimize to.
+    DesktopReset(width, height, false);
+    JsSizeCanvas(width, height, web.scale);
     ConnectInput();
     return ConnectResult::Connected;
 }
@@ -123,157 +86,62 @@ void Disconnect() { DisconnectInput(); }
 
 void ScreenSize(int* width, int* height)
 {
-    *width = web.width;
-    *height = web.height;
+    *width = desktop.width;
+    *height = desktop.height;
 }
 
 BackendWindow* CreateWindow(Window* window, const BackendWindowSpec& spec)
 {
-    WebWindow* ww = new WebWindow{};
-    ww->window = window;
-    ww->hwnd = spec.hwnd;
-    ww->titleUtf8 = spec.titleUtf8 ? spec.titleUtf8 : "";
-    int x = spec.positioned ? spec.x : spec.frame, y = spec.positioned ? spec.y : spec.frame + spec.caption;
-    ww->client = RECT{x, y, x + spec.width, y + spec.height};
-    ww->frame = spec.frame;
-    ww->caption = spec.caption;
-    ww->look = FrameLookOf(spec.style, spec.dialog);
-    ww->dialog = spec.dialog;
-    web.windows.push_back(ww);
-    if (!ww->dialog) JsSetPageTitle(ww->titleUtf8.c_str());
+    BackendWindow* bw = DesktopCreateWindow(window, spec);
+    if (!spec.dialog) JsSetPageTitle(spec.titleUtf8 ? spec.titleUtf8 : "");
     UserScaleChanged(window, web.scale);
-    return ww;
-}
-
-void DestroyWindow(BackendWindow* bw)
-{
-    WebWindow* ww = Own(bw);
-    web.windows.erase(std::remove(web.windows.begin(), web.windows.end(), ww), web.windows.end());
-    if (web.reportedActive == ww) web.reportedActive = nullptr;
-    if (web.grab == ww) web.grab = nullptr;
-    if (web.closePress == ww) web.closePress = nullptr;
-    delete ww;
-    UpdateActive();
+    return bw;
 }
 
 void SetTitle(BackendWindow* bw, const char* titleUtf8)
 {
-    WebWindow* ww = Own(bw);
-    ww->titleUtf8 = titleUtf8 ? titleUtf8 : "";
-    if (!ww->dialog) JsSetPageTitle(ww->titleUtf8.c_str());
-    web.recompose = true;
+    DesktopSetTitle(bw, titleUtf8);
+    if (!static_cast<DesktopWindow*>(bw)->dialog) JsSetPageTitle(titleUtf8 ? titleUtf8 : "");
 }
 
-// The page draws a close box on the main window alone, so a dialog is never
-// offered to close; the main window always is.
-void SetClosable(BackendWindow*, bool) {}
-
-void Show(BackendWindow* bw, bool visible, bool)
+void Show(BackendWindow* bw, bool visible, bool maximized)
 {
-    WebWindow* ww = Own(bw);
-    ww->visible = visible;
+    DesktopWindow* dw = static_cast<DesktopWindow*>(bw);
     // The main window always fills the page.
-    if (visible && !ww->dialog && !ww->maximized) ww->maximizePending = true;
-    UpdateActive();
+    if (visible && !dw->dialog && !dw->pinned) DesktopPin(dw, true);
+    DesktopShow(bw, visible, maximized);
 }
 
-void SetClientRect(BackendWindow* bw, int x, int y, int width, int height)
+// What presents changed goes onto the canvas at once.
+void UploadChanges()
 {
-    WebWindow* ww = Own(bw);
-    if (ww->maximized) {
-        // The page keeps it maximized and says so, as a window manager would.
-        ww->maximized = false;
-        ww->maximizePending = true;
-        return;
-    }
-    ww->client = RECT{x, y, x + width, y + height};
-    web.recompose = true;
-}
-
-bool CreateFramebuffer(BackendWindow* bw, int width, int height, Framebuffer* fb)
-{
-    WebWindow* ww = Own(bw);
-    ww->pixels.assign(static_cast<size_t>(width) * height, 0);
-    ww->shown.assign(static_cast<size_t>(width) * height, 0);
-    ww->fbWidth = width;
-    ww->fbHeight = height;
-    *fb = Framebuffer{ww->pixels.data(), width, height, width};
-    return true;
+    static std::vector<RECT> areas;
+    DesktopTakeChanges(areas);
+    for (const RECT& r : areas) Upload(r);
+    areas.clear();
 }
 
 void PresentFramebuffer(BackendWindow* bw, const RECT* rects, int count)
 {
-    WebWindow* ww = Own(bw);
     const double began = emscripten_get_now();
     double pixels = 0;
-    auto self = std::find(web.windows.begin(), web.windows.end(), ww);
-    for (int i = 0; i < count; ++i) {
-        const RECT& r = rects[i];
-        pixels += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            size_t at = static_cast<size_t>(y) * ww->fbWidth + r.left;
-            std::copy_n(&ww->pixels[at], r.right - r.left, &ww->shown[at]);
-        }
-        if (!ww->visible || web.recompose) continue;
-        RECT onScreen = {ww->client.left + r.left, ww->client.top + r.top, ww->client.left + r.right,
-                         ww->client.top + r.bottom};
-        // Under another window, the screen is drawn again; else the pixels go straight on.
-        bool covered = false;
-        for (auto above = self + 1; above != web.windows.end(); ++above)
-            covered |= (*above)->visible && Intersects(onScreen, OuterRect(WebComposedOf(*above)));
-        if (covered) {
-            ComposeAll();
-        } else {
-            for (LONG y = r.top; y < r.bottom; ++y) {
-                LONG sy = ww->client.top + y;
-                if (sy < 0 || sy >= web.height) continue;
-                for (LONG x = std::max<LONG>(r.left, -ww->client.left); x < r.right && ww->client.left + x < web.width; ++x)
-                    web.screen[static_cast<size_t>(sy) * web.width + ww->client.left + x] =
-                        ww->shown[static_cast<size_t>(y) * ww->fbWidth + x];
-            }
-        }
-        Upload(onScreen);
-    }
+    for (int i = 0; i < count; ++i)
+        pixels += static_cast<double>(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+    DesktopPresentFramebuffer(bw, rects, count);
+    // A present that needs the whole screen drawn waits for the flush.
+    if (!desktop.recompose) UploadChanges();
     JsPresented(emscripten_get_now() - began, pixels);
-}
-
-void DestroyFramebuffer(BackendWindow* bw)
-{
-    WebWindow* ww = Own(bw);
-    std::vector<uint32_t>().swap(ww->pixels);
-    std::vector<uint32_t>().swap(ww->shown);
-    ww->fbWidth = ww->fbHeight = 0;
-}
-
-// Reports what the page did to windows: maximizing, activation. True if
-// there was anything to report.
-bool ReportWindows()
-{
-    bool reported = false;
-    for (WebWindow* ww : std::vector<WebWindow*>(web.windows))
-        if (ww->maximizePending) Maximize(ww), reported = true;
-    WebWindow* top = nullptr;
-    for (WebWindow* ww : web.windows)
-        if (ww->active) top = ww;
-    if (top != web.reportedActive) {
-        WebWindow* old = web.reportedActive;
-        web.reportedActive = top;
-        if (old) UserActivated(old->window, false);
-        if (top) UserActivated(top->window, true);
-        reported = true;
-    }
-    return reported;
 }
 
 void PollEvents()
 {
-    ReportWindows();
+    DesktopReport();
     DeliverEvents();
 }
 
 void WaitEvents()
 {
-    if (ReportWindows()) return;
+    if (DesktopReport()) return;
     if (web.events.empty()) {
         FlushScreen();
         WaitForInput();
@@ -295,26 +163,15 @@ void FollowPageSize()
 {
     int width, height, scale;
     ReadPageSize(&width, &height, &scale);
-    if (width == web.width && height == web.height && scale == web.scale) return;
-    web.width = width;
-    web.height = height;
-    web.screen.assign(static_cast<size_t>(width) * height, DesktopPixel);
+    if (width == desktop.width && height == desktop.height && scale == web.scale) return;
     JsSizeCanvas(width, height, scale);
     if (scale != web.scale)
-        for (WebWindow* ww : web.windows) UserScaleChanged(ww->window, scale);
+        for (DesktopWindow* dw : desktop.windows) UserScaleChanged(dw->window, scale);
     web.scale = scale;
-    web.recompose = true;
-    for (WebWindow* ww : web.windows)
-        if (ww->maximized) ww->maximizePending = true;
+    DesktopResize(width, height);
 }
 
-void FlushScreen()
-{
-    if (!web.recompose) return;
-    web.recompose = false;
-    ComposeAll();
-    Upload(RECT{0, 0, web.width, web.height});
-}
+void FlushScreen() { UploadChanges(); }
 
 extern const Backend WebBackend = {
     .name = "web",
@@ -325,14 +182,14 @@ extern const Backend WebBackend = {
     .Disconnect = Disconnect,
     .ScreenSize = ScreenSize,
     .CreateWindow = CreateWindow,
-    .DestroyWindow = DestroyWindow,
+    .DestroyWindow = DesktopDestroyWindow,
     .SetTitle = SetTitle,
-    .SetClosable = SetClosable,
+    .SetClosable = DesktopSetClosable,
     .Show = Show,
-    .SetClientRect = SetClientRect,
-    .CreateFramebuffer = CreateFramebuffer,
+    .SetClientRect = DesktopSetClientRect,
+    .CreateFramebuffer = DesktopCreateFramebuffer,
     .PresentFramebuffer = PresentFramebuffer,
-    .DestroyFramebuffer = DestroyFramebuffer,
+    .DestroyFramebuffer = DesktopDestroyFramebuffer,
     .PollEvents = PollEvents,
     .WaitEvents = WaitEvents,
 };

@@ -22,6 +22,7 @@
 #define EMSCRIPTEN_EVENT_TOUCHCANCEL 25
 
 struct EmscriptenMouseEvent {
+    double timestamp;
     unsigned short button;
     long targetX, targetY;
 };
@@ -33,6 +34,7 @@ struct EmscriptenTouchPoint {
 };
 
 struct EmscriptenTouchEvent {
+    double timestamp;
     int numTouches;
     EmscriptenTouchPoint touches[32];
 };

@@ -9,11 +9,16 @@
 
 #include "backend/web_internal.h"
 
+WebState web;
+
 namespace {
 
-void QueuePointer(WebEvent::Kind kind, long x, long y)
+void QueuePointer(WebEvent::Kind kind, long x, long y, double timestamp)
 {
-    web.events.push_back(WebEvent{kind, static_cast<int>(x), static_cast<int>(y), 0, 0, false, false, false});
+    // The page's time stamps are milliseconds; their wrap-around, after
+    // weeks, costs one missed double click.
+    uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(timestamp >= 0 ? timestamp : 0));
+    web.events.push_back(WebEvent{kind, static_cast<int>(x), static_cast<int>(y), ms, 0, 0, false, false, false});
 }
 
 // The character a key types: one code point, or the control characters that
@@ -30,36 +35,12 @@ unsigned CharacterOf(const EmscriptenKeyboardEvent& e)
     return 0;
 }
 
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
 void Pointer(const WebEvent& e)
 {
-    WebWindow* target = web.grab ? web.grab : WindowAt(e.x, e.y);
-    if (e.kind == WebEvent::Press && target && Inside(CloseBoxOfWindow(target), e.x, e.y)) {
-        web.closePress = target;
-        return;
-    }
-    if (e.kind == WebEvent::Release && web.closePress) {
-        // Asked for where it is let go, as Windows' close button does.
-        WebWindow* pressed = web.closePress;
-        web.closePress = nullptr;
-        if (Inside(CloseBoxOfWindow(pressed), e.x, e.y)) UserCloseRequested(pressed->window);
-        return;
-    }
-    if (!target || web.closePress) return;
-    int x = e.x - target->client.left, y = e.y - target->client.top;
-    // The frame and title bar take no clicks: the page moves no windows.
-    if (e.kind == WebEvent::Press && !Inside(RECT{0, 0, target->client.right - target->client.left,
-                                                   target->client.bottom - target->client.top}, x, y))
-        return;
-    UserMouseMove(target->window, x, y);
-    if (e.kind == WebEvent::Move) return;
-    // The left button goes down once, whether the mouse or a finger or both
-    // press it, and comes up only if it went down in a client area.
-    bool down = e.kind == WebEvent::Press;
-    if (down == (web.grab != nullptr)) return;
-    web.grab = down ? target : nullptr;
-    UserMouseButton(target->window, x, y, MouseButton::Left, down);
+    PointerEvent kind = e.kind == WebEvent::Press     ? PointerEvent::Press
+                        : e.kind == WebEvent::Release ? PointerEvent::Release
+                                                      : PointerEvent::Move;
+    DesktopPointer(kind, e.x, e.y, e.timeMs);
 }
 
 }  // namespace
@@ -70,7 +51,7 @@ bool WebQueueMouse(int type, const EmscriptenMouseEvent& e)
     WebEvent::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebEvent::Press
                           : type == EMSCRIPTEN_EVENT_MOUSEUP ? WebEvent::Release
                                                              : WebEvent::Move;
-    QueuePointer(kind, e.targetX, e.targetY);
+    QueuePointer(kind, e.targetX, e.targetY, e.timestamp);
     return true;
 }
 
@@ -84,13 +65,13 @@ bool WebQueueTouch(int type, const EmscriptenTouchEvent& e)
         if (!t.isChanged) continue;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART && web.touchId < 0) {
             web.touchId = t.identifier;
-            QueuePointer(WebEvent::Move, t.targetX, t.targetY);
-            QueuePointer(WebEvent::Press, t.targetX, t.targetY);
+            QueuePointer(WebEvent::Move, t.targetX, t.targetY, e.timestamp);
+            QueuePointer(WebEvent::Press, t.targetX, t.targetY, e.timestamp);
         } else if (t.identifier == web.touchId && type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            QueuePointer(WebEvent::Move, t.targetX, t.targetY);
+            QueuePointer(WebEvent::Move, t.targetX, t.targetY, e.timestamp);
         } else if (t.identifier == web.touchId) {
             web.touchId = -1;
-            QueuePointer(WebEvent::Release, t.targetX, t.targetY);
+            QueuePointer(WebEvent::Release, t.targetX, t.targetY, e.timestamp);
         }
     }
     return true;
@@ -102,15 +83,15 @@ bool WebQueueKey(int type, const EmscriptenKeyboardEvent& e)
     if (e.ctrlKey || e.metaKey || e.keyCode == 0) return false;
     // The page's keyCode is the Windows virtual key.
     unsigned vk = static_cast<unsigned>(e.keyCode);
-    web.events.push_back(WebEvent{WebEvent::Key, 0, 0, vk, CharacterOf(e), type == EMSCRIPTEN_EVENT_KEYDOWN,
+    web.events.push_back(WebEvent{WebEvent::Key, 0, 0, 0, vk, CharacterOf(e), type == EMSCRIPTEN_EVENT_KEYDOWN,
                                   e.altKey != 0, e.shiftKey != 0});
     // Function keys (F1 to F12) keep their browser meaning as well: F5 reloads.
     return vk < 0x70 || vk > 0x7B;
 }
 
-void WebQueuePageResized() { web.events.push_back(WebEvent{WebEvent::PageResized, 0, 0, 0, 0, false, false, false}); }
+void WebQueuePageResized() { web.events.push_back(WebEvent{WebEvent::PageResized, 0, 0, 0, 0, 0, false, false, false}); }
 
-void WebQueueCanvasLost() { web.events.push_back(WebEvent{WebEvent::CanvasLost, 0, 0, 0, 0, false, false, false}); }
+void WebQueueCanvasLost() { web.events.push_back(WebEvent{WebEvent::CanvasLost, 0, 0, 0, 0, 0, false, false, false}); }
 
 namespace {
 
@@ -118,9 +99,9 @@ namespace {
 // shown again from what it presented last.
 void ShowAgain()
 {
-    for (WebWindow* ww : web.windows)
-        if (ww->visible && ww->fbWidth > 0 && ww->fbHeight > 0)
-            UserExposed(ww->window, RECT{0, 0, ww->fbWidth, ww->fbHeight});
+    for (DesktopWindow* dw : desktop.windows)
+        if (dw->visible && dw->fbWidth > 0 && dw->fbHeight > 0)
+            UserExposed(dw->window, RECT{0, 0, dw->fbWidth, dw->fbHeight});
 }
 
 }  // namespace

@@ -13,3 +13,8 @@ FrameMetrics FrameMetricsOf(DWORD style)
     if ((style & WS_CAPTION) == WS_CAPTION) m.caption = CaptionHeight;
     return m;
 }
+
+RECT MaximizedWindowRect(int screenWidth, int screenHeight, int frame)
+{
+    return RECT{-frame, -frame, screenWidth + frame, screenHeight + frame};
+}

@@ -28,3 +28,7 @@ struct FrameMetrics {
 };
 
 FrameMetrics FrameMetricsOf(DWORD style);
+
+// Where Windows puts a maximized window on a screen: the frame beyond the
+// screen's edges on every side, so the caption runs along its top.
+RECT MaximizedWindowRect(int screenWidth, int screenHeight, int frame);

@@ -67,9 +67,7 @@ RECT MaximizedRect(const Window* w)
 {
     int sw = 0, sh = 0;
     if (ActiveBackend) ActiveBackend->ScreenSize(&sw, &sh);
-    RECT r = {0, 0, sw, sh};
-    AdjustWindowRectEx(&r, w->style, FALSE, 0);
-    return r;
+    return MaximizedWindowRect(sw, sh, FrameMetricsOf(w->style).frame);
 }
 
 void SendSizeMessage(Window* w)
