@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gdi/gdi_internal.h"
-#include "user/window.h"
+#include "gdi/gdi_counts.h"
+#include "user/user_query.h"
 
 namespace {
 

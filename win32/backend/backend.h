@@ -79,7 +79,15 @@ struct Backend {
 
     // May return null: USER then keeps the window, which is never shown.
     BackendWindow* (*CreateWindow)(Window* window, const BackendWindowSpec& spec);
+    // The window goes, with its framebuffer if it still has one, and is no
+    // longer shown. `bw` is never used again, and the backend makes no
+    // report for its window after this returns. Called once for every window
+    // CreateWindow made, also after the display was lost (then it must not
+    // touch the display); never with null.
     void (*DestroyWindow)(BackendWindow* bw);
+    // The title the display shows for the window from now on (its title bar,
+    // a task list, the page's tab); null is the empty title. The text is
+    // copied. Called at any time, shown or not.
     void (*SetTitle)(BackendWindow* bw, const char* titleUtf8);
     // Whether the display offers the user to close the window (a title-bar
     // close button, a window menu's Close). Windows start closable; called
@@ -101,6 +109,10 @@ struct Backend {
     // draws on at once. USER hands over only pixels that changed since the
     // last present, or that the display said it lost (UserExposed).
     void (*PresentFramebuffer)(BackendWindow* bw, const RECT* rects, int count);
+    // USER no longer draws into the framebuffer: its memory may be freed or
+    // kept for the next one, and the pointer CreateFramebuffer gave is never
+    // used again. USER calls it, while the window has a framebuffer, before
+    // it asks for the next one and before DestroyWindow.
     void (*DestroyFramebuffer)(BackendWindow* bw);
 
     // Delivers pending reports to USER without waiting.

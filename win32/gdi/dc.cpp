@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gdi/deferred_fill.h"
+#include "gdi/gdi_counts.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/handles.h"
 #include "gdi/int_math.h"

@@ -62,9 +62,6 @@ inline COLORREF ColourOf(uint32_t pixel) { return PixelOf(pixel & 0xFFFFFFu); }
 DeviceContext* DcFromHandle(HDC hdc);
 GdiObject* ObjectFromHandle(HGDIOBJ h);
 HDC HandleOfDc(DeviceContext* dc);
-// What is live, stock objects not included (for leak counts).
-int LiveDcCount();
-void CountLiveObjects(int* pens, int* brushes, int* bitmaps);
 // A selected object may not be deleted (dc.cpp).
 bool ObjectIsSelected(GdiObject* obj);
 // What a new DC starts with (objects.cpp).

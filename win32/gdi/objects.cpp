@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "gdi/deferred_fill.h"
+#include "gdi/gdi_counts.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/handles.h"
 #include "trace.h"

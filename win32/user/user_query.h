@@ -16,5 +16,7 @@ Window* UserMessageBox();
 bool UserChildCentre(Window* topLevel, int id, POINT* centre);
 // A top-level window's client rectangle on the screen.
 RECT UserClientScreenRect(Window* w);
+// Window records, live or destroyed and not yet freed (for leak counts).
+int WindowRecordCount();
 // Device contexts obtained and not yet released.
 int UserOpenDcCount();

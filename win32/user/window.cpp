@@ -11,6 +11,7 @@
 #include "user/focus.h"
 #include "user/geometry.h"
 #include "user/input.h"
+#include "user/user_query.h"
 #include "user/message.h"
 #include "user/paint.h"
 

@@ -48,7 +48,6 @@ bool IsLive(Window* w);
 // Frees the records of destroyed windows once no window procedure runs.
 void FreeDestroyedWindows();
 // Records held: live windows and destroyed ones not yet freed.
-int WindowRecordCount();
 Window* TopLevelOf(Window* w);
 bool IsTopLevel(const Window* w);
 bool IsVisibleOnScreen(const Window* w);  // it and all its ancestors are visible and not minimized
