@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gdi/region.h"
 #include "gdi/surface.h"
 #include "theme/frame_metrics.h"
 
@@ -25,16 +26,6 @@ struct PendingArea {
 std::vector<PendingArea> pending;
 
 DesktopWindow* Own(BackendWindow* bw) { return static_cast<DesktopWindow*>(bw); }
-
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-RECT Intersection(const RECT& a, const RECT& b)
-{
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
 
 void Recompose()
 {
@@ -187,12 +178,12 @@ void Press(int x, int y, uint32_t timeMs)
 void ComposeWindow(Surface* screen, const DesktopWindow* dw)
 {
     DrawWindowFrame(screen, DesktopLayoutOf(dw), dw->look, DesktopFrameStateOf(dw), dw->titleUtf8);
-    RECT shown = Intersection(RECT{0, 0, dw->fbWidth, dw->fbHeight},
+    RECT shown = RectIntersection(RECT{0, 0, dw->fbWidth, dw->fbHeight},
                               RECT{0, 0, dw->client.right - dw->client.left, dw->client.bottom - dw->client.top});
-    RECT onScreen = Intersection(RECT{dw->client.left + shown.left, dw->client.top + shown.top,
+    RECT onScreen = RectIntersection(RECT{dw->client.left + shown.left, dw->client.top + shown.top,
                                       dw->client.left + shown.right, dw->client.top + shown.bottom},
                                  RECT{0, 0, screen->width, screen->height});
-    if (Empty(onScreen)) return;
+    if (RectIsEmpty(onScreen)) return;
     for (LONG y = onScreen.top; y < onScreen.bottom; ++y)
         std::memcpy(&screen->bits[static_cast<size_t>(y) * screen->stride + onScreen.left],
                     &dw->shown[static_cast<size_t>(y - dw->client.top) * dw->fbWidth + onScreen.left - dw->client.left],
@@ -423,7 +414,7 @@ void DesktopSizeClient(DesktopWindow* dw, int width, int height)
 DesktopWindow* DesktopWindowAt(int x, int y)
 {
     for (auto it = desktop.windows.rbegin(); it != desktop.windows.rend(); ++it)
-        if ((*it)->visible && Inside(OuterOf(*it), POINT{x, y})) return *it;
+        if ((*it)->visible && RectContains(OuterOf(*it), POINT{x, y})) return *it;
     return nullptr;
 }
 
@@ -476,15 +467,15 @@ void DesktopCompose()
     for (const PendingArea& p : pending) {
         auto self = std::find(desktop.windows.begin(), desktop.windows.end(), p.window);
         for (auto above = self + 1; above != desktop.windows.end(); ++above)
-            if ((*above)->visible && !Empty(Intersection(p.area, OuterOf(*above)))) {
+            if ((*above)->visible && !RectIsEmpty(RectIntersection(p.area, OuterOf(*above)))) {
                 Recompose();
                 return DesktopCompose();
             }
         const DesktopWindow* dw = p.window;
         RECT kept = {dw->client.left, dw->client.top, dw->client.left + std::min<LONG>(dw->fbWidth, dw->client.right - dw->client.left),
                      dw->client.top + std::min<LONG>(dw->fbHeight, dw->client.bottom - dw->client.top)};
-        RECT area = Intersection(Intersection(p.area, kept), RECT{0, 0, desktop.width, desktop.height});
-        if (Empty(area)) continue;
+        RECT area = RectIntersection(RectIntersection(p.area, kept), RECT{0, 0, desktop.width, desktop.height});
+        if (RectIsEmpty(area)) continue;
         for (LONG y = area.top; y < area.bottom; ++y)
             std::memcpy(&desktop.screen[static_cast<size_t>(y) * desktop.width + area.left],
                         &dw->shown[static_cast<size_t>(y - dw->client.top) * dw->fbWidth + area.left - dw->client.left],

@@ -26,6 +26,7 @@ inline RECT RectUnion(const RECT& a, const RECT& b)
                 a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
 }
 RECT RectNormalized(int left, int top, int right, int bottom);
+inline bool RectContains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 void RegionClear(Region& region);
 void RegionSetRect(Region& region, const RECT& rect);

@@ -68,8 +68,6 @@ FrameLook FrameLookOf(DWORD style, bool dialog)
 
 namespace {
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 // A button in the cell that ends at `right`, as Windows places it.
 RECT ButtonIn(const RECT& inside, int right)
 {
@@ -110,9 +108,9 @@ FrameLayout LayOutFrame(const RECT& outer, const FrameLook& look)
 
 FramePart FramePartAt(const FrameLayout& l, const FrameLook& look, bool maximized, POINT p)
 {
-    if (!Inside(l.outer, p)) return FramePart::None;
-    if (Inside(l.client, p)) return FramePart::Client;
-    if (!Inside(l.inside, p)) {
+    if (!RectContains(l.outer, p)) return FramePart::None;
+    if (RectContains(l.client, p)) return FramePart::Client;
+    if (!RectContains(l.inside, p)) {
         if (!look.sizable || maximized) return FramePart::Border;
         // Corners reach a caption button's size along each edge.
         bool nearLeft = p.x < l.inside.left + CaptionButtonWidth, nearRight = p.x >= l.inside.right - CaptionButtonWidth;
@@ -123,10 +121,10 @@ FramePart FramePartAt(const FrameLayout& l, const FrameLook& look, bool maximize
         if (p.x < l.inside.left) return nearTop ? FramePart::TopLeft : nearBottom ? FramePart::BottomLeft : FramePart::Left;
         return nearTop ? FramePart::TopRight : nearBottom ? FramePart::BottomRight : FramePart::Right;
     }
-    if (Inside(l.close, p)) return FramePart::Close;
-    if (Inside(l.maximize, p)) return FramePart::Maximize;
-    if (Inside(l.minimize, p)) return FramePart::Minimize;
-    if (Inside(l.icon, p)) return FramePart::SystemMenu;
+    if (RectContains(l.close, p)) return FramePart::Close;
+    if (RectContains(l.maximize, p)) return FramePart::Maximize;
+    if (RectContains(l.minimize, p)) return FramePart::Minimize;
+    if (RectContains(l.icon, p)) return FramePart::SystemMenu;
     // The rest of the title bar, its face-coloured last row and the gaps
     // between buttons move the window.
     if (p.y < l.client.top) return FramePart::Caption;
