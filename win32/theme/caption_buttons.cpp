@@ -1,34 +1,111 @@
 #include "theme/caption_buttons.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "theme/classic_colours.h"
 #include "theme/frame_metrics.h"
 
-void DrawCaptionButton(HDC dc, const RECT& b, CaptionGlyph glyph, bool pushed, bool disabled)
+namespace {
+
+// A glyph is laid out on a square em two pixels inside the largest square
+// centred in the button, as a caption font of that size would be. Its edges
+// are fractions of the em, rounded to the nearest pixel (halves up).
+struct Em {
+    int x, y, size;
+    int At(int num, int den) const { return (size * num + den / 2) / den; }
+};
+
+Em EmOf(const RECT& b)
 {
-    FillWithColour(dc, b, COLOR_3DDKSHADOW);
-    FillWithColour(dc, RECT{b.left, b.top, b.right - 1, b.bottom - 1}, COLOR_BTNHIGHLIGHT);
-    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, COLOR_BTNSHADOW);
-    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 2, b.bottom - 2}, COLOR_BTNFACE);
-    int shift = pushed ? 1 : 0;
-    int cx = (b.left + b.right) / 2 + shift, cy = (b.top + b.bottom) / 2 + shift;
-    int colour = disabled ? COLOR_BTNSHADOW : COLOR_BTNTEXT;
+    int w = b.right - b.left, h = b.bottom - b.top, side = std::min(w, h);
+    return Em{b.left + (w - side) / 2 + 1, b.top + (h - side) / 2 + 1, side - 2};
+}
+
+using Shape = std::vector<RECT>;
+
+void Add(Shape& s, const Em& em, int left, int top, int right, int bottom)
+{
+    if (left < right && top < bottom) s.push_back(RECT{em.x + left, em.y + top, em.x + right, em.y + bottom});
+}
+
+// A window's outline: a title bar above, thin sides and bottom. Where
+// `front` is given, that window lies in front and hides what it covers.
+void AddWindow(Shape& s, const Em& em, RECT w, const RECT* front = nullptr)
+{
+    int thin = em.At(1, 16), bar = em.At(1, 8);
+    if (!front) {
+        Add(s, em, w.left, w.top, w.right, w.top + bar);
+        Add(s, em, w.left, w.top + bar, w.left + thin, w.bottom);
+        Add(s, em, w.right - thin, w.top + bar, w.right, w.bottom);
+        Add(s, em, w.left, w.bottom - thin, w.right, w.bottom);
+        return;
+    }
+    // Behind: the bar, the left side down to the front window, the right
+    // side, and the bottom right of the front window.
+    Add(s, em, w.left, w.top, w.right, w.top + bar);
+    Add(s, em, w.left, w.top + bar, w.left + thin, std::min(w.bottom, front->top));
+    Add(s, em, w.right - thin, w.top + bar, w.right, w.bottom);
+    Add(s, em, front->right, w.bottom - thin, w.right, w.bottom);
+}
+
+Shape GlyphShape(CaptionGlyph glyph, const Em& em)
+{
+    Shape s;
+    int left = em.At(1, 16), right = em.At(13, 16), top = em.At(3, 16), bottom = em.At(7, 8);
     switch (glyph) {
-    case CaptionGlyph::Close:
-        for (int i = -3; i <= 3; ++i) {
-            FillWithColour(dc, RECT{cx + i, cy + i, cx + i + 2, cy + i + 1}, colour);
-            FillWithColour(dc, RECT{cx - i, cy + i, cx - i + 2, cy + i + 1}, colour);
+    case CaptionGlyph::Close: {
+        // Two diagonals, each row a run of 2h+1 pixels centred on them.
+        int from = em.At(5, 32), size = em.size - 2 * from, h = em.At(1, 12);
+        for (int i = 0; i < size; ++i) {
+            Add(s, em, from + std::max(0, i - h), from + i, from + std::min(size, i + h + 1), from + i + 1);
+            Add(s, em, from + std::max(0, size - 1 - i - h), from + i, from + std::min(size, size - i + h), from + i + 1);
         }
         break;
-    case CaptionGlyph::Minimize: FillWithColour(dc, RECT{cx - 3, cy + 3, cx + 3, cy + 5}, colour); break;
-    case CaptionGlyph::Maximize:
-    case CaptionGlyph::Restore:
-        FillWithColour(dc, RECT{cx - 4, cy - 4, cx + 5, cy - 2}, colour);
-        FillWithColour(dc, RECT{cx - 4, cy - 4, cx - 3, cy + 4}, colour);
-        FillWithColour(dc, RECT{cx + 4, cy - 4, cx + 5, cy + 4}, colour);
-        FillWithColour(dc, RECT{cx - 4, cy + 3, cx + 5, cy + 4}, colour);
+    }
+    case CaptionGlyph::Minimize: Add(s, em, em.At(7, 64), bottom - em.At(1, 8), em.At(5, 8), bottom); break;
+    case CaptionGlyph::Maximize: AddWindow(s, em, RECT{left, top, right, bottom}); break;
+    case CaptionGlyph::Restore: {
+        RECT front = {left, em.At(7, 16), em.At(5, 8), bottom};
+        AddWindow(s, em, RECT{em.At(1, 4), top, right, em.At(5, 8)}, &front);
+        AddWindow(s, em, front);
         break;
+    }
+    }
+    return s;
+}
+
+void FillShape(HDC dc, const Shape& s, int dx, int dy, int colour)
+{
+    for (const RECT& r : s) FillWithColour(dc, RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, colour);
+}
+
+// Two one-pixel edges: the outer, then the inner, each lit at the top left
+// and shaded at the bottom right.
+void DrawEdges(HDC dc, const RECT& b, int outerLit, int outerShade, int innerLit, int innerShade)
+{
+    FillWithColour(dc, b, outerShade);
+    FillWithColour(dc, RECT{b.left, b.top, b.right - 1, b.bottom - 1}, outerLit);
+    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, innerShade);
+    FillWithColour(dc, RECT{b.left + 1, b.top + 1, b.right - 2, b.bottom - 2}, innerLit);
+    FillWithColour(dc, RECT{b.left + 2, b.top + 2, b.right - 2, b.bottom - 2}, COLOR_BTNFACE);
+}
+
+}  // namespace
+
+void DrawCaptionButton(HDC dc, const RECT& b, CaptionGlyph glyph, bool pushed, bool disabled)
+{
+    if (pushed)
+        DrawEdges(dc, b, COLOR_3DDKSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DLIGHT);
+    else
+        DrawEdges(dc, b, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+    Shape shape = GlyphShape(glyph, EmOf(b));
+    if (disabled) {
+        // Etched: a highlight a pixel down and right shows beneath the grey.
+        FillShape(dc, shape, 1, 1, COLOR_BTNHIGHLIGHT);
+        FillShape(dc, shape, 0, 0, COLOR_BTNSHADOW);
+    } else {
+        FillShape(dc, shape, 0, 0, COLOR_BTNTEXT);
     }
 }
 
