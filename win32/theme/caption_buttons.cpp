@@ -91,6 +91,17 @@ void DrawEdges(HDC dc, const RECT& b, int outerLit, int outerShade, int innerLit
     FillWithColour(dc, RECT{b.left + 2, b.top + 2, b.right - 2, b.bottom - 2}, COLOR_BTNFACE);
 }
 
+// The icon is drawn in the program's own colours.
+enum IconColour { Black, White, Green, Yellow };
+
+void FillIconRect(HDC dc, const RECT& r, IconColour c)
+{
+    static const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 255, 0)};
+    static HBRUSH brushes[4];
+    if (!brushes[c]) brushes[c] = CreateSolidBrush(colours[c]);
+    FillRect(dc, &r, brushes[c]);
+}
+
 }  // namespace
 
 void DrawCaptionButton(HDC dc, const RECT& b, CaptionGlyph glyph, bool pushed, bool disabled)
@@ -111,5 +122,23 @@ void DrawCaptionButton(HDC dc, const RECT& b, CaptionGlyph glyph, bool pushed, b
 
 void DrawSystemMenuIcon(HDC dc, int x, int y)
 {
-    FillWithColour(dc, RECT{x, y, x + SmallIconSize, y + SmallIconSize}, COLOR_BTNFACE);
+    auto fill = [dc, x, y](int left, int top, int right, int bottom, IconColour c) {
+        FillIconRect(dc, RECT{x + left, y + top, x + right, y + bottom}, c);
+    };
+    // The abacus's white frame on black, and three wires, each with its four
+    // beads (green, yellow, yellow, green) parted at another place.
+    const int n = SmallIconSize, beads = 4, pitch = 3, beadWidth = 2, beadHeight = 3;
+    const IconColour colours[beads] = {Green, Yellow, Yellow, Green};
+    fill(0, 0, n, n, White);
+    fill(1, 1, n - 1, n - 1, Black);
+    for (int wire = 0; wire < 3; ++wire) {
+        int top = 3 + wire * (beadHeight + 1), counted = 2 * wire;
+        fill(1, top + 1, n - 1, top + 2, White);
+        // Counted beads lie from the left edge, the rest against the right.
+        int rightStart = n - 1 - (pitch * (beads - counted - 1) + beadWidth);
+        for (int b = 0; b < beads; ++b) {
+            int left = b < counted ? 1 + pitch * b : rightStart + pitch * (b - counted);
+            fill(left, top, left + beadWidth, top + beadHeight, colours[b]);
+        }
+    }
 }
