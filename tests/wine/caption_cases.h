@@ -29,6 +29,7 @@ inline std::vector<CaptionCase> CaptionCases()
         {34, 18},  // our caption's buttons
         {16, 14},  // a tool window's
         {34, 36},  // a caption twice as tall
+        {20, 17},  // odd: how the glyph's square is centred
     };
     std::vector<CaptionCase> cases;
     for (const SIZE& s : sizes)

@@ -9,8 +9,9 @@
 namespace {
 
 // A glyph is laid out on a square em two pixels inside the largest square
-// centred in the button, as a caption font of that size would be. Its edges
-// are fractions of the em, rounded to the nearest pixel (halves up).
+// centred in the button, as a caption font of that size would be. Each edge
+// is a fraction of the em rounded to the nearest pixel (halves up) on its
+// own, so that a stroke's width may differ by a pixel between two glyphs.
 struct Em {
     int x, y, size;
     int At(int num, int den) const { return (size * num + den / 2) / den; }
@@ -29,45 +30,45 @@ void Add(Shape& s, const Em& em, int left, int top, int right, int bottom)
     if (left < right && top < bottom) s.push_back(RECT{em.x + left, em.y + top, em.x + right, em.y + bottom});
 }
 
-// A window's outline: a title bar above, thin sides and bottom. Where
-// `front` is given, that window lies in front and hides what it covers.
-void AddWindow(Shape& s, const Em& em, RECT w, const RECT* front = nullptr)
+// A window's outline, its edges given in sixteenths of the em: a title bar
+// of two sixteenths, sides and bottom of one. Where `front` is given, that
+// window lies in front and hides what it covers.
+void AddWindow(Shape& s, const Em& em, const RECT& w, const RECT* front = nullptr)
 {
-    int thin = em.At(1, 16), bar = em.At(1, 8);
+    auto at = [&em](int sixteenths) { return em.At(sixteenths, 16); };
+    int left = at(w.left), top = at(w.top), right = at(w.right), bottom = at(w.bottom), barEnd = at(w.top + 2);
+    Add(s, em, left, top, right, barEnd);
+    Add(s, em, at(w.right - 1), barEnd, right, bottom);
     if (!front) {
-        Add(s, em, w.left, w.top, w.right, w.top + bar);
-        Add(s, em, w.left, w.top + bar, w.left + thin, w.bottom);
-        Add(s, em, w.right - thin, w.top + bar, w.right, w.bottom);
-        Add(s, em, w.left, w.bottom - thin, w.right, w.bottom);
+        Add(s, em, left, barEnd, at(w.left + 1), bottom);
+        Add(s, em, left, at(w.bottom - 1), right, bottom);
         return;
     }
-    // Behind: the bar, the left side down to the front window, the right
-    // side, and the bottom right of the front window.
-    Add(s, em, w.left, w.top, w.right, w.top + bar);
-    Add(s, em, w.left, w.top + bar, w.left + thin, std::min(w.bottom, front->top));
-    Add(s, em, w.right - thin, w.top + bar, w.right, w.bottom);
-    Add(s, em, front->right, w.bottom - thin, w.right, w.bottom);
+    // Behind: the left side down to the front window, and the bottom right
+    // of the front window.
+    Add(s, em, left, barEnd, at(w.left + 1), std::min(bottom, at(front->top)));
+    Add(s, em, at(front->right), at(w.bottom - 1), right, bottom);
 }
 
 Shape GlyphShape(CaptionGlyph glyph, const Em& em)
 {
     Shape s;
-    int left = em.At(1, 16), right = em.At(13, 16), top = em.At(3, 16), bottom = em.At(7, 8);
     switch (glyph) {
     case CaptionGlyph::Close: {
         // Two diagonals, each row a run of 2h+1 pixels centred on them.
-        int from = em.At(5, 32), size = em.size - 2 * from, h = em.At(1, 12);
+        int from = em.At(1, 6), size = em.size - 2 * from, h = em.At(1, 12);
         for (int i = 0; i < size; ++i) {
             Add(s, em, from + std::max(0, i - h), from + i, from + std::min(size, i + h + 1), from + i + 1);
             Add(s, em, from + std::max(0, size - 1 - i - h), from + i, from + std::min(size, size - i + h), from + i + 1);
         }
         break;
     }
-    case CaptionGlyph::Minimize: Add(s, em, em.At(7, 64), bottom - em.At(1, 8), em.At(5, 8), bottom); break;
-    case CaptionGlyph::Maximize: AddWindow(s, em, RECT{left, top, right, bottom}); break;
+    // The bar rests on the windows' bottom edge, as thick as their title bar.
+    case CaptionGlyph::Minimize: Add(s, em, em.At(7, 64), em.At(12, 16), em.At(10, 16), em.At(14, 16)); break;
+    case CaptionGlyph::Maximize: AddWindow(s, em, RECT{1, 3, 13, 14}); break;
     case CaptionGlyph::Restore: {
-        RECT front = {left, em.At(7, 16), em.At(5, 8), bottom};
-        AddWindow(s, em, RECT{em.At(1, 4), top, right, em.At(5, 8)}, &front);
+        const RECT front = {1, 7, 10, 14};
+        AddWindow(s, em, RECT{4, 3, 13, 10}, &front);
         AddWindow(s, em, front);
         break;
     }
