@@ -42,8 +42,8 @@ inline std::vector<CaptionCase> CaptionCases()
 
 inline std::string CaptionCaseFile(const CaptionCase& k)
 {
-    return std::string(CaptionGlyphNames[k.glyph]) + "-" + CaptionStateNames[k.state] + "-" + std::to_string(k.width) + "x" + std::to_string(k.height) +
-           ".raw";
+    return std::string(CaptionGlyphNames[k.glyph]) + "-" + CaptionStateNames[k.state] + "-" +
+           std::to_string(k.width) + "x" + std::to_string(k.height) + ".raw";
 }
 
 // Every pixel the button leaves alone keeps this colour, which neither side paints.

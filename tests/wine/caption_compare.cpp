@@ -97,6 +97,7 @@ int main(int argc, char** argv)
         WriteEnlarged(base + "_diff.png", diff);
         printf("  pictures: %s_{expected,actual,diff}.png\n", base.c_str());
     }
-    if (failed) printf("caption: %d of %zu cases differ from Windows' drawing under Wine\n", failed, CaptionCases().size());
+    if (failed)
+        printf("caption: %d of %zu cases differ from Windows' drawing under Wine\n", failed, CaptionCases().size());
     return failed ? 1 : 0;
 }

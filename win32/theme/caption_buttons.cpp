@@ -58,8 +58,9 @@ Shape GlyphShape(CaptionGlyph glyph, const Em& em)
         // Two diagonals, each row a run of 2h+1 pixels centred on them.
         int from = em.At(1, 6), size = em.size - 2 * from, h = em.At(1, 12);
         for (int i = 0; i < size; ++i) {
-            Add(s, em, from + std::max(0, i - h), from + i, from + std::min(size, i + h + 1), from + i + 1);
-            Add(s, em, from + std::max(0, size - 1 - i - h), from + i, from + std::min(size, size - i + h), from + i + 1);
+            int top = from + i, bottom = top + 1;
+            Add(s, em, from + std::max(0, i - h), top, from + std::min(size, i + h + 1), bottom);
+            Add(s, em, from + std::max(0, size - 1 - i - h), top, from + std::min(size, size - i + h), bottom);
         }
         break;
     }
