@@ -45,7 +45,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "caption_probe: cannot load %s\n", argv[2]);
         return 1;
     }
-    // Windows' classic caption glyphs are not smoothed.
+    // The classic caption glyphs are drawn unsmoothed. This turns smoothing
+    // off on Windows; Wine decides when it starts (see caption_test.sh).
     BOOL smoothing = FALSE;
     SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
     SystemParametersInfoA(SPI_SETFONTSMOOTHING, FALSE, NULL, 0);
