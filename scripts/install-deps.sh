@@ -20,7 +20,7 @@ web_packages=(
 test_packages=(
   "${web_packages[@]}"
   libgtest-dev libbenchmark-dev
-  g++-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool openbox libxtst-dev libxdamage-dev libxres-dev
   sway grim wtype jq weston libweston-10-dev xkb-data
   desktop-file-utils appstream dpkg-dev file lintian nsis

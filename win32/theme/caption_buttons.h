@@ -5,9 +5,9 @@
 
 enum class CaptionGlyph { Close, Minimize, Maximize, Restore };
 
-// A raised face-coloured button filling `box` with its glyph: sunken and
-// the glyph a pixel lower and to the right when pushed, the glyph greyed
-// (etched) when the button cannot act.
+// A raised face-coloured button filling `box` with its glyph, sized to the
+// box: sunken when pushed (the glyph stays where it is, as DrawFrameControl
+// leaves it), the glyph greyed and etched when the button cannot act.
 void DrawCaptionButton(HDC dc, const RECT& box, CaptionGlyph glyph, bool pushed, bool disabled);
 
 // The window's small icon at the left end of its caption, SmallIconSize
