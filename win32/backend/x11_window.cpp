@@ -18,8 +18,8 @@
 
 namespace {
 
-const long EventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask |
-                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+const long EventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask | FocusChangeMask | KeyPressMask |
+                       KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // _NET_WM_STATE client message actions.
 const long NetWmStateRemove = 0, NetWmStateAdd = 1;
