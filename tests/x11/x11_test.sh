@@ -14,6 +14,10 @@
 #       the desktop's scale is 2: the window is twice the size of the
 #       program's, and shows the headless picture enlarged 2x, clicks
 #       included
+#   opening DPI WxH SCALE
+#       the desktop sets Xft.dpi to DPI on a screen of WxH: the window opens
+#       at the whole scale SCALE, wholly on the screen, and shows the
+#       headless picture enlarged SCALE times, clicks included
 #   capture focus|grab [--window-manager]
 #       holds the button "0" down while another window takes the keyboard
 #       focus (focus), or another client grabs the keyboard for a moment
@@ -302,6 +306,27 @@ case_scaled() {
     expect_scaled ""
 }
 
+case_opening() {
+    local dpi=$1 scale=$3
+    SCREEN=$2
+    start_xvfb
+    # The server keeps the root's resources after we go (-noreset).
+    "$wm" set-resources "Xft.dpi:	$dpi"$'\n' || fail "cannot set the desktop's resources"
+    start_program
+    find_main_window
+    W0=$(( W / scale )) H0=$(( H / scale ))
+    [[ "$W $H" == "$(( 424 * scale )) $(( 561 * scale ))" ]] ||
+        fail "at Xft.dpi $dpi on $SCREEN the window opens ${W}x$H, expected 424x561 enlarged ${scale}x"
+    local x y
+    read -r x y _ < <(prop "$main" geometry)
+    (( x >= 0 && y >= 0 && x + W <= ${SCREEN%x*} && y + H <= ${SCREEN#*x} )) ||
+        fail "the window at $x,$y ${W}x$H runs off the $SCREEN screen"
+    expect_picture "" "$scale"
+    # A click lands on the logical point under the pointer.
+    click "$main" $(( 300 * scale + scale - 1 )) $(( 132 * scale ))
+    expect_picture "click 300 132"$'\n' "$scale"
+}
+
 case_capture() {
     local away=$1
     start_xvfb
@@ -385,6 +410,7 @@ session) case_session "$@" ;;
 page-kept) case_page_kept "$@" ;;
 scaled) case_scaled "$@" ;;
 capture) case_capture "$@" ;;
+opening) case_opening "$@" ;;
 display-lost) case_display_lost "$@" ;;
 no-display) case_no_display "$@" ;;
 *) fail "unknown case $test_case" ;;

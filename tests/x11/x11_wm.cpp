@@ -25,6 +25,9 @@
 //       "focused" once it has it and keeps the window until killed
 //   x11_wm grab-keyboard
 //       grabs the keyboard and lets it go, as a global hot key does
+//   x11_wm set-resources TEXT
+//       puts TEXT on the root window as the desktop's resources (what xrdb
+//       keeps there, such as "Xft.dpi: 144")
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -400,6 +403,14 @@ int GrabKeyboard()
     return 0;
 }
 
+int SetResources(const char* text)
+{
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(strlen(text)));
+    XSync(display, False);
+    return 0;
+}
+
 int Command(int argc, char** argv)
 {
     std::string command = argv[1];
@@ -408,6 +419,7 @@ int Command(int argc, char** argv)
     if (command == "has-focus") return WaitForFocus(argc - 2, argv + 2);
     if (command == "focus-elsewhere") return argc == 2 ? FocusElsewhere() : 2;
     if (command == "grab-keyboard") return argc == 2 ? GrabKeyboard() : 2;
+    if (command == "set-resources") return argc == 3 ? SetResources(argv[2]) : 2;
     if (argc != 3) return 2;
     Window w = static_cast<Window>(strtoul(argv[2], nullptr, 0));
     if (command == "describe") return Describe(w);
@@ -422,7 +434,7 @@ int Command(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: x11_wm find [--pid PID] [--name NAME] [--gone] [--wait S] | wm-running [--wait S] | describe|close|maximize|cover WINDOW | has-focus WINDOW [--wait S] | focus-elsewhere | grab-keyboard\n");
+        fprintf(stderr, "usage: x11_wm find [--pid PID] [--name NAME] [--gone] [--wait S] | wm-running [--wait S] | describe|close|maximize|cover WINDOW | has-focus WINDOW [--wait S] | focus-elsewhere | grab-keyboard | set-resources TEXT\n");
         return 2;
     }
     display = XOpenDisplay(nullptr);

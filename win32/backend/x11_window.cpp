@@ -219,6 +219,9 @@ bool X11ReadMaximized(X11Window* bw)
 BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
 {
     if (!x11.display) return nullptr;
+    // The window manager's frame is not known before the window is mapped;
+    // the layer's own stands in for it.
+    X11SettleScale(SIZE{spec.restoredWidth + 2 * spec.frame, spec.restoredHeight + 2 * spec.frame + spec.caption});
     int width = std::max(1, spec.width), height = std::max(1, spec.height);
     int x = spec.positioned ? spec.x : 0, y = spec.positioned ? spec.y : 0;
 
