@@ -158,13 +158,13 @@ headless_picture() {
     step=$(( step + 1 ))
 }
 
-# The whole X window must come to show PICTURE, enlarged SCALE times, within
-# WAIT seconds; WHAT says what was done before.
+# The whole X window must come to show PICTURE (expected_N.png), enlarged
+# SCALE times, within 5 seconds; WHAT says what was done before. The grab
+# and the difference go beside it, as actual_N.png and diff_N.png.
 expect_shown() {
-    local picture=$1 what=$2 scale=${3:-1} wait=${4:-5}
-    "$grab" "$main" "$out/actual_$step.png" --expect "$picture" --scale "$scale" --diff "$out/diff_$step.png" \
-        --wait "$wait" || fail "after $what the X window does not show the headless picture $picture${3:+ enlarged ${3}x}"
-    step=$(( step + 1 ))
+    local picture=$1 what=$2 scale=${3:-1} n=${1##*/expected_}
+    "$grab" "$main" "$out/actual_$n" --expect "$picture" --scale "$scale" --diff "$out/diff_$n" --wait 5 ||
+        fail "after $what the X window does not show the headless picture $picture${3:+ enlarged ${3}x}"
 }
 
 # The X window must come to show the headless picture after STEPS.
@@ -311,7 +311,7 @@ case_opening() {
     SCREEN=$2
     start_xvfb
     # The server keeps the root's resources after we go (-noreset).
-    "$wm" set-resources "Xft.dpi:	$dpi"$'\n' || fail "cannot set the desktop's resources"
+    "$wm" set-resources "Xft.dpi: $dpi"$'\n' || fail "cannot set the desktop's resources"
     start_program
     find_main_window
     W0=$(( W / scale )) H0=$(( H / scale ))
@@ -409,8 +409,8 @@ case $test_case in
 session) case_session "$@" ;;
 page-kept) case_page_kept "$@" ;;
 scaled) case_scaled "$@" ;;
-capture) case_capture "$@" ;;
 opening) case_opening "$@" ;;
+capture) case_capture "$@" ;;
 display-lost) case_display_lost "$@" ;;
 no-display) case_no_display "$@" ;;
 *) fail "unknown case $test_case" ;;
