@@ -14,6 +14,15 @@
 #       the desktop's scale is 2: the window is twice the size of the
 #       program's, and shows the headless picture enlarged 2x, clicks
 #       included
+#   opening DPI WxH SCALE
+#       the desktop sets Xft.dpi to DPI on a screen of WxH: the window opens
+#       at the whole scale SCALE, wholly on the screen, and shows the
+#       headless picture enlarged SCALE times, clicks included
+#   capture focus|grab [--window-manager]
+#       holds the button "0" down while another window takes the keyboard
+#       focus (focus), or another client grabs the keyboard for a moment
+#       (grab), then releases it over the button: the button must let go of
+#       the mouse when the window is deactivated, and act when it is not
 #   display-lost [--dialog]
 #       kills the X server under the running program; it must exit 1 at once
 #   no-display unset|DISPLAY
@@ -36,13 +45,13 @@ rm -rf "$out" && mkdir -p "$out" || exit 2
 
 # The window must lie wholly on the screen for its pixels to be read back.
 SCREEN=1024x768
-xvfb_pid= prog_pid= wm_pid=
+xvfb_pid= prog_pid= wm_pid= other_pid=
 
 # Asked to stop, Xvfb removes its lock file and socket; the test's own
 # timeout is the bound on the wait.
 cleanup() {
     [[ -n $prog_pid ]] && kill -KILL "$prog_pid" 2>/dev/null
-    for pid in $wm_pid $xvfb_pid; do kill -TERM "$pid" 2>/dev/null; done
+    for pid in $other_pid $wm_pid $xvfb_pid; do kill -TERM "$pid" 2>/dev/null; done
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -137,6 +146,31 @@ expect_same_picture() {
         --diff "$out/diff_$step.png" --wait 5 ||
         fail "after '$1' the X window does not show the headless picture $expected"
     step=$(( step + 1 ))
+}
+
+# The headless backend plays STEPS (lines) from the start at W0 x H0; sets
+# picture to its picture of the client area.
+headless_picture() {
+    picture=$out/expected_$step.png
+    printf 'resize %s %s\n%sshot %s\nquit 0\n' "$W0" "$H0" "$1" "$picture" >"$out/headless_$step.script"
+    BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_$step.script timeout 20 "$program" \
+        >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
+    step=$(( step + 1 ))
+}
+
+# The whole X window must come to show PICTURE (expected_N.png), enlarged
+# SCALE times, within 5 seconds; WHAT says what was done before. The grab
+# and the difference go beside it, as actual_N.png and diff_N.png.
+expect_shown() {
+    local picture=$1 what=$2 scale=${3:-1} n=${1##*/expected_}
+    "$grab" "$main" "$out/actual_$n" --expect "$picture" --scale "$scale" --diff "$out/diff_$n" --wait 5 ||
+        fail "after $what the X window does not show the headless picture $picture${3:+ enlarged ${3}x}"
+}
+
+# The X window must come to show the headless picture after STEPS.
+expect_picture() {
+    headless_picture "$1"
+    expect_shown "$picture" "'${1//$'\n'/; }'" "${@:2}"
 }
 
 # Waits for the client area to leave the size W x H, then sets W H anew.
@@ -262,13 +296,7 @@ case_scaled() {
     [[ "$W0 $H0" == "424 561" ]] || fail "the X window is ${W}x$H, expected twice 424x561"
     expect_scaled() {
         steps+="$1"$'\n'
-        local expected=$out/expected_$step.png
-        printf 'resize %s %s\n%sshot %s\nquit 0\n' "$W0" "$H0" "$steps" "$expected" >"$out/headless_$step.script"
-        BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_$step.script timeout 20 "$program" \
-            >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
-        "$grab" "$main" "$out/actual_$step.png" --expect "$expected" --scale 2 --diff "$out/diff_$step.png" --wait 5 ||
-            fail "after '$1' the X window does not show the headless picture $expected enlarged 2x"
-        step=$(( step + 1 ))
+        expect_picture "$steps" 2
     }
     expect_scaled ""
     # A click lands on the logical point under the pointer.
@@ -276,6 +304,69 @@ case_scaled() {
     expect_scaled "click 300 132"
     "$wm" cover "$main" || fail "cannot cover the window"
     expect_scaled ""
+}
+
+case_opening() {
+    local dpi=$1 scale=$3
+    SCREEN=$2
+    start_xvfb
+    # The server keeps the root's resources after we go (-noreset).
+    "$wm" set-resources "Xft.dpi: $dpi"$'\n' || fail "cannot set the desktop's resources"
+    start_program
+    find_main_window
+    W0=$(( W / scale )) H0=$(( H / scale ))
+    [[ "$W $H" == "$(( 424 * scale )) $(( 561 * scale ))" ]] ||
+        fail "at Xft.dpi $dpi on $SCREEN the window opens ${W}x$H, expected 424x561 enlarged ${scale}x"
+    local x y
+    read -r x y _ < <(prop "$main" geometry)
+    (( x >= 0 && y >= 0 && x + W <= ${SCREEN%x*} && y + H <= ${SCREEN#*x} )) ||
+        fail "the window at $x,$y ${W}x$H runs off the $SCREEN screen"
+    expect_picture "" "$scale"
+    # A click lands on the logical point under the pointer.
+    click "$main" $(( 300 * scale + scale - 1 )) $(( 132 * scale ))
+    expect_picture "click 300 132"$'\n' "$scale"
+}
+
+case_capture() {
+    local away=$1
+    start_xvfb
+    [[ ${2-} == --window-manager ]] && start_window_manager
+    start_program
+    find_main_window
+    W0=$W H0=$H
+    "$wm" has-focus "$main" --wait 5 || fail "the window never got the keyboard focus"
+    local zero="$(( (W - 1) / 6 )) 15"
+    click "$main" 300 132
+    expect_picture "click 300 132"$'\n'
+    local moved=$picture
+    # Pushed in, "0" holds the mouse until the button goes up.
+    xdotool mousemove --window "$main" $zero mousedown 1 || fail "xdotool cannot press"
+    expect_picture "click 300 132"$'\n'"down $zero"$'\n'
+    if [[ $away == focus ]]; then
+        "$wm" focus-elsewhere >"$out/focus.out" 2>&1 &
+        other_pid=$!
+        for _ in $(seq 250); do
+            [[ -s $out/focus.out ]] && break
+            sleep 0.02
+        done
+        [[ $(cat "$out/focus.out") == focused ]] || fail "no other window took the focus: $(cat "$out/focus.out")"
+        # Deactivated, the window lets go of the mouse: "0" looks as it did
+        # before the press, and the release over it does nothing.
+        expect_shown "$moved" "another window took the focus (\"0\" still pushed?)"
+        xdotool mouseup 1 || fail "xdotool cannot release"
+        # A click on the second wire after it shows that the release was
+        # handled, and that the beads of the first stayed.
+        headless_picture "click 300 132"$'\n'"click $zero"$'\n'"click 300 180"$'\n'
+        local acted=$picture
+        click "$main" 300 180
+        expect_picture "click 300 132"$'\n'"click 300 180"$'\n'
+        cmp -s "$acted" "$picture" && fail "the test cannot tell a release that acted from one that did not"
+    else
+        "$wm" grab-keyboard || fail "cannot grab the keyboard"
+        xdotool mouseup 1 || fail "xdotool cannot release"
+        # A grab chose no other window: the release over "0" clears the beads.
+        expect_picture "click 300 132"$'\n'"click $zero"$'\n'
+    fi
 }
 
 case_display_lost() {
@@ -318,6 +409,8 @@ case $test_case in
 session) case_session "$@" ;;
 page-kept) case_page_kept "$@" ;;
 scaled) case_scaled "$@" ;;
+opening) case_opening "$@" ;;
+capture) case_capture "$@" ;;
 display-lost) case_display_lost "$@" ;;
 no-display) case_no_display "$@" ;;
 *) fail "unknown case $test_case" ;;

@@ -17,11 +17,23 @@
 //   x11_wm cover WINDOW
 //       puts a magenta window over it and takes it away again, so that the
 //       program must repaint what was under it
+//   x11_wm has-focus WINDOW [--wait SECONDS]
+//       waits for WINDOW to hold the keyboard focus
+//   x11_wm focus-elsewhere
+//       maps a small window of its own in the screen's bottom right corner
+//       and gives it the focus, as choosing another program does; prints
+//       "focused" once it has it and keeps the window until killed
+//   x11_wm grab-keyboard
+//       grabs the keyboard and lets it go, as a global hot key does
+//   x11_wm set-resources TEXT
+//       puts TEXT on the root window as the desktop's resources (what xrdb
+//       keeps there, such as "Xft.dpi: 144")
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -317,11 +329,97 @@ int Cover(Window w)
     return 0;
 }
 
+bool HasFocus(Window w)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == w;
+}
+
+int WaitForFocus(int argc, char** argv)
+{
+    if (argc < 1) return 2;
+    Window w = static_cast<Window>(strtoul(argv[0], nullptr, 0));
+    double wait = argc == 3 && !strcmp(argv[1], "--wait") ? atof(argv[2]) : 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
+    while (!HasFocus(w)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            fprintf(stderr, "x11_wm: window 0x%lx does not have the focus\n", w);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+volatile sig_atomic_t stopped;
+
+int FocusElsewhere()
+{
+    const int size = 16;
+    Window root = DefaultRootWindow(display);
+    int x = DisplayWidth(display, DefaultScreen(display)) - size, y = DisplayHeight(display, DefaultScreen(display)) - size;
+    Window w = XCreateSimpleWindow(display, root, x, y, size, size, 0, 0, 0xFFFFFF);
+    // Placed where the tests' windows never are, even under a window manager.
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | PPosition;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(display, w, hints);
+    XFree(hints);
+    XSelectInput(display, w, StructureNotifyMask);
+    XMapRaised(display, w);
+    XEvent e;
+    do XWindowEvent(display, w, StructureNotifyMask, &e);
+    while (e.type != MapNotify);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!HasFocus(w)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            fprintf(stderr, "x11_wm: the new window does not get the focus\n");
+            return 1;
+        }
+        XSetInputFocus(display, w, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    printf("focused\n");
+    fflush(stdout);
+    signal(SIGTERM, [](int) { stopped = 1; });
+    while (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 0;
+}
+
+int GrabKeyboard()
+{
+    Window root = DefaultRootWindow(display);
+    if (XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+        fprintf(stderr, "x11_wm: cannot grab the keyboard\n");
+        return 1;
+    }
+    XSync(display, False);
+    XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
+int SetResources(const char* text)
+{
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(strlen(text)));
+    XSync(display, False);
+    return 0;
+}
+
 int Command(int argc, char** argv)
 {
     std::string command = argv[1];
     if (command == "find") return Find(argc - 2, argv + 2);
     if (command == "wm-running") return WmRunning(argc - 2, argv + 2);
+    if (command == "has-focus") return WaitForFocus(argc - 2, argv + 2);
+    if (command == "focus-elsewhere") return argc == 2 ? FocusElsewhere() : 2;
+    if (command == "grab-keyboard") return argc == 2 ? GrabKeyboard() : 2;
+    if (command == "set-resources") return argc == 3 ? SetResources(argv[2]) : 2;
     if (argc != 3) return 2;
     Window w = static_cast<Window>(strtoul(argv[2], nullptr, 0));
     if (command == "describe") return Describe(w);
@@ -336,7 +434,7 @@ int Command(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: x11_wm find [--pid PID] [--name NAME] [--gone] [--wait S] | wm-running [--wait S] | describe|close|maximize|cover WINDOW\n");
+        fprintf(stderr, "usage: x11_wm find [--pid PID] [--name NAME] [--gone] [--wait S] | wm-running [--wait S] | describe|close|maximize|cover WINDOW | has-focus WINDOW [--wait S] | focus-elsewhere | grab-keyboard | set-resources TEXT\n");
         return 2;
     }
     display = XOpenDisplay(nullptr);

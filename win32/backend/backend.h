@@ -27,6 +27,7 @@ struct BackendWindowSpec {
     int x, y;            // client origin on the screen; ignored if !positioned
     bool positioned;     // false: let the display choose
     int width, height;   // client size
+    int restoredWidth, restoredHeight;  // client size when not maximized (a window created maximized restores to it)
     DWORD style;         // the Win32 style, for backends that draw the frame (theme/window_frame.h)
     int frame;           // thickness of the window frame on each side (0: none)
     int caption;         // height of the title bar below the top frame (0: none)

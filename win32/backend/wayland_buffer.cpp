@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "backend/present_log.h"
 #include "backend/scale.h"
 #include "backend/wayland_internal.h"
 #include "gdi/region.h"
@@ -133,35 +134,6 @@ void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
                           POINT{band.left * bw->scale, band.top * bw->scale}, Opaque);
 }
 
-int64_t MonotonicNs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-// BUSOLKA_PRESENT_LOG=FILE, for the benchmarks: the time (CLOCK_MONOTONIC)
-// of each commit, once the compositor has been sent it, and when the commit
-// began filling its buffer.
-int PresentLog()
-{
-    static const int fd = [] {
-        const char* path = getenv("BUSOLKA_PRESENT_LOG");
-        return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
-    }();
-    return fd;
-}
-
-void LogCommit(const WaylandWindow* bw, size_t rects, long long pixels, int64_t began)
-{
-    char line[192];
-    int n = snprintf(line, sizeof line, "present %lld rects %zu pixels %lld surface %dx%d scale %d began %lld\n",
-                     static_cast<long long>(MonotonicNs()), rects, pixels, WaylandSurfaceWidth(bw),
-                     WaylandSurfaceHeight(bw), bw->scale, static_cast<long long>(began));
-    // One write a line, so that a reader never sees half of one.
-    [[maybe_unused]] ssize_t written = write(PresentLog(), line, static_cast<size_t>(n));
-}
-
 void OnFrameDone(void* data, wl_callback* callback, uint32_t)
 {
     WaylandWindow* bw = static_cast<WaylandWindow*>(data);
@@ -186,7 +158,7 @@ void WaylandCommit(WaylandWindow* bw)
         if (sized) bw->ackToCommit = false;
         return;
     }
-    const int64_t began = PresentLog() >= 0 ? MonotonicNs() : 0;
+    const int64_t began = PresentLogging() ? PresentClockNs() : 0;
     int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
     WaylandBuffer* b = nullptr;
     for (WaylandBuffer& candidate : bw->buffers)
@@ -237,7 +209,8 @@ void WaylandCommit(WaylandWindow* bw)
     b->busy = true;
     bw->ackToCommit = false;
     if (wl_display_flush(wl.display) < 0 && errno != EAGAIN) WaylandConnectionLost();
-    if (PresentLog() >= 0) LogCommit(bw, rects, pixels, began);
+    LogPresent(began, static_cast<long long>(rects), pixels, "surface", WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw),
+               "scale", bw->scale);
 }
 
 bool WaylandCreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb)

@@ -105,6 +105,14 @@ double XftDpi(Display* display)
     return dpi;
 }
 
+// The whole scale at which a window of `window` logical pixels fits the
+// screen it opens on, the default screen.
+int ScaleFor(SIZE window)
+{
+    SIZE screen = {DisplayWidth(x11.display, x11.screen), DisplayHeight(x11.display, x11.screen)};
+    return DesktopScale(getenv("BUSOLKA_SCALE"), getenv("GDK_SCALE"), x11.dpi, window, screen);
+}
+
 ConnectResult Connect()
 {
     const char* env = getenv("DISPLAY");
@@ -148,8 +156,9 @@ ConnectResult Connect()
     Bool detectable;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     InternAtoms();
-    x11.scale = DesktopScale(getenv("BUSOLKA_SCALE"), getenv("GDK_SCALE"), XftDpi(display), SIZE{0, 0},
-                             SIZE{DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))});
+    x11.dpi = XftDpi(display);
+    x11.scale = ScaleFor(SIZE{0, 0});
+    x11.scaleSettled = false;
     return ConnectResult::Connected;
 }
 
@@ -198,6 +207,13 @@ XWindow SupportingWindowOf(XWindow w)
     x11.lost = true;
     std::string why = "lost the connection to the X server (" + displayName + ")";
     UserDisplayLost(why.c_str());
+}
+
+void X11SettleScale(SIZE window)
+{
+    if (x11.scaleSettled || !x11.display) return;
+    x11.scale = ScaleFor(window);
+    x11.scaleSettled = true;
 }
 
 bool X11RequestFails(void (*request)(void* context), void* context)

@@ -108,6 +108,19 @@ void OnButton(X11Window* bw, const XButtonEvent& e)
     Reported();
 }
 
+// The keyboard focus, given or taken by the window manager, is Windows'
+// activation. A grab (a hot key, a window switcher, a frame being dragged)
+// holds it only for a moment; focus that follows the pointer in is a
+// crossing, not a choice; focus that moves into a window inside ours stays.
+void OnFocus(X11Window* bw, const XFocusChangeEvent& e)
+{
+    if (e.mode == NotifyGrab || e.mode == NotifyUngrab) return;
+    if (e.detail == NotifyPointer || e.detail == NotifyPointerRoot || e.detail == NotifyDetailNone) return;
+    if (e.type == FocusOut && e.detail == NotifyInferior) return;
+    UserActivated(bw->window, e.type == FocusIn);
+    Reported();
+}
+
 void OnMap(X11Window* bw)
 {
     bw->viewable = true;
@@ -170,6 +183,10 @@ void X11DispatchEvent(XEvent& e)
             UserCloseRequested(bw->window);
             Reported();
         }
+        break;
+    case FocusIn:
+    case FocusOut:
+        OnFocus(bw, e.xfocus);
         break;
     case KeyPress:
     case KeyRelease:

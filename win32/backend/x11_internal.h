@@ -57,6 +57,8 @@ struct X11State {
     unsigned delivered;   // reports made to USER, so WaitEvents knows it did something
     bool lost;            // the connection went; nothing may be sent on it
     int scale;            // display pixels per logical pixel, in each direction
+    double dpi;           // Xft.dpi, 0 where the desktop does not set it
+    bool scaleSettled;    // the first window chose the scale, which then stays
 };
 
 extern X11State x11;
@@ -65,6 +67,10 @@ X11Window* X11FindWindow(XWindow xwindow);
 // A display coordinate in logical pixels (rounded down) and back.
 int X11Logical(int displayPixels);
 inline int X11Display(int logicalPixels) { return logicalPixels * (x11.scale > 1 ? x11.scale : 1); }
+// Chooses the scale once, for the program's first window, whose outer size
+// as it opens is `window` logical pixels; later calls keep it. Until then
+// the scale is the desktop's, limited by no window.
+void X11SettleScale(SIZE window);
 // An EWMH window manager runs (it keeps _NET_SUPPORTING_WM_CHECK on the root).
 bool X11HaveWindowManager();
 // Runs `request` and reports whether the server answered it with an error,

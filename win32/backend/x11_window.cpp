@@ -1,7 +1,6 @@
 // Top-level windows of the x11 backend and the images that show their
 // pixels. Each X window is the client area alone: the window manager's frame
 // stands in for the layer's non-client frame.
-#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -12,15 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "backend/present_log.h"
 #include "backend/scale.h"
 #include "backend/x11_internal.h"
 
 namespace {
 
-const long EventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask |
-                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+const long EventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask | FocusChangeMask | KeyPressMask |
+                       KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // _NET_WM_STATE client message actions.
 const long NetWmStateRemove = 0, NetWmStateAdd = 1;
@@ -182,37 +181,6 @@ bool CreatePlainImage(X11Window* bw, int width, int height)
     return true;
 }
 
-// BUSOLKA_PRESENT_LOG=FILE, for the benchmarks: after each present, wait
-// until the server has it and append the time (CLOCK_MONOTONIC) to FILE.
-int PresentLog()
-{
-    static const int fd = [] {
-        const char* path = getenv("BUSOLKA_PRESENT_LOG");
-        return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
-    }();
-    return fd;
-}
-
-long long MonotonicNs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-// `began`: when PresentFramebuffer was entered, so that the present's own
-// time shows apart from the drawing before it.
-void LogPresent(const X11Window* bw, int rects, long long pixels, long long began)
-{
-    XSync(x11.display, False);
-    char line[192];
-    int n = snprintf(line, sizeof line, "present %lld rects %d pixels %lld image %dx%d shm %d began %lld\n",
-                     MonotonicNs(), rects, pixels, bw->image->width, bw->image->height, bw->shared ? 1 : 0, began);
-    // One write a line, so that a reader never sees half of one; a line that
-    // cannot be written is lost, not retried.
-    [[maybe_unused]] ssize_t written = write(PresentLog(), line, static_cast<size_t>(n));
-}
-
 }  // namespace
 
 int X11Logical(int displayPixels)
@@ -251,6 +219,9 @@ bool X11ReadMaximized(X11Window* bw)
 BackendWindow* X11CreateWindow(Window* window, const BackendWindowSpec& spec)
 {
     if (!x11.display) return nullptr;
+    // The window manager's frame is not known before the window is mapped;
+    // the layer's own stands in for it.
+    X11SettleScale(SIZE{spec.restoredWidth + 2 * spec.frame, spec.restoredHeight + 2 * spec.frame + spec.caption});
     int width = std::max(1, spec.width), height = std::max(1, spec.height);
     int x = spec.positioned ? spec.x : 0, y = spec.positioned ? spec.y : 0;
 
@@ -428,7 +399,7 @@ void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int 
 {
     X11Window* bw = static_cast<X11Window*>(backendWindow);
     if (!x11.display || !bw || !bw->image) return;
-    const long long began = PresentLog() >= 0 ? MonotonicNs() : 0;
+    const int64_t began = PresentLogging() ? PresentClockNs() : 0;
     int sent = 0;
     long long pixels = 0;
     const int s = x11.scale > 1 ? x11.scale : 1;
@@ -456,7 +427,11 @@ void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int 
         XSync(x11.display, False);
     else
         XFlush(x11.display);
-    if (PresentLog() >= 0) LogPresent(bw, sent, pixels, began);
+    if (PresentLogging()) {
+        // The time logged is when the server has the pixels.
+        XSync(x11.display, False);
+        LogPresent(began, sent, pixels, "image", bw->image->width, bw->image->height, "shm", bw->shared ? 1 : 0);
+    }
 }
 
 void X11DestroyFramebuffer(BackendWindow* backendWindow)

@@ -46,6 +46,9 @@ void CreateDisplayWindow(Window* w)
     spec.positioned = true;
     spec.width = client.right - client.left;
     spec.height = client.bottom - client.top;
+    spec.restoredWidth = w->maximized ? std::max<LONG>(0, w->normalRect.right - w->normalRect.left - 2 * m.frame) : spec.width;
+    spec.restoredHeight =
+        w->maximized ? std::max<LONG>(0, w->normalRect.bottom - w->normalRect.top - 2 * m.frame - m.caption) : spec.height;
     spec.style = w->style;
     spec.frame = m.frame;
     spec.caption = m.caption;
