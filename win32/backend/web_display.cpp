@@ -7,24 +7,60 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "backend/scale.h"
 #include "backend/web_internal.h"
 
 namespace {
 
+// The canvas's device pixels, as the observer last saw them; before it has,
+// its box in CSS pixels times the ratio, rounded as the browser rounds it.
 EM_JS(void, JsPageSize, (int* width, int* height, double* ratio), {
-    HEAP32[width >> 2] = Math.max(1, Math.floor(window.innerWidth));
-    HEAP32[height >> 2] = Math.max(1, Math.floor(window.innerHeight));
-    HEAPF64[ratio >> 3] = window.devicePixelRatio || 1;
+    const r = window.devicePixelRatio || 1;
+    let size = Module.canvasDevicePixels;
+    if (!size) {
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        size = [Math.round(box.width * r), Math.round(box.height * r)];
+    }
+    HEAP32[width >> 2] = Math.max(1, size[0]);
+    HEAP32[height >> 2] = Math.max(1, size[1]);
+    HEAPF64[ratio >> 3] = r;
 });
 
-// The canvas holds scale x scale of its pixels for each logical pixel and is
-// laid out at the logical size.
-EM_JS(void, JsSizeCanvas, (int width, int height, int scale), {
+// The page lays the canvas out over the whole page; the observer keeps
+// Module.canvasDevicePixels at the device pixels of that box, exactly where
+// the browser has devicePixelContentBoxSize, and tells the program when they
+// change: a new pixel ratio alone changes them without a resize of the page.
+// DevTools' device emulation leaves devicePixelContentBoxSize at the CSS
+// size, so a size further than rounding from the box times the ratio is not
+// taken.
+EM_JS(void, JsWatchCanvas, (), {
+    if (typeof ResizeObserver !== 'function') return;
     const canvas = document.getElementById('canvas');
-    canvas.width = width * scale;
-    canvas.height = height * scale;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
+    Module.canvasObserver = new ResizeObserver(entries => {
+        const e = entries[entries.length - 1], r = window.devicePixelRatio || 1;
+        const near = [Math.round(e.contentRect.width * r), Math.round(e.contentRect.height * r)];
+        const exact = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        const taken = exact && Math.abs(exact.inlineSize - near[0]) <= 1 && Math.abs(exact.blockSize - near[1]) <= 1;
+        Module.canvasDevicePixels = taken ? [exact.inlineSize, exact.blockSize] : near;
+        Module._busolka_page_resized();
+    });
+    try {
+        Module.canvasObserver.observe(canvas, {box: 'device-pixel-content-box'});
+    } catch (unknownBox) {
+        Module.canvasObserver.observe(canvas);
+    }
+});
+
+EM_JS(void, JsForgetCanvas, (), {
+    if (Module.canvasObserver) Module.canvasObserver.disconnect();
+    Module.canvasObserver = null;
+});
+
+// The canvas gets exactly its device pixels; its CSS size stays the page's.
+EM_JS(void, JsSizeCanvas, (int width, int height), {
+    const canvas = document.getElementById('canvas');
+    canvas.width = width;
+    canvas.height = height;
 });
 
 EM_JS(void, JsPutPixels, (const uint8_t* rgba, int x, int y, int width, int height), {
@@ -61,7 +97,14 @@ void UpdateActive()
     web.recompose = true;
 }
 
-// Nearest-neighbour enlargement to the canvas's pixels, as RGBA bytes.
+// 0x00RRGGBB to the bytes R, G, B, A in memory.
+uint32_t Rgba(uint32_t p) { return 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
+
+std::vector<uint32_t> uploadRow;  // one row of the area, as RGBA
+
+// The screen's area `r`, enlarged to the canvas's pixels as RGBA bytes. An
+// area along the right or bottom edge takes the device pixels left over
+// there too, which show the desktop.
 void Upload(RECT r)
 {
     r.left = std::max<LONG>(r.left, 0);
@@ -69,18 +112,21 @@ void Upload(RECT r)
     r.right = std::min<LONG>(r.right, web.width);
     r.bottom = std::min<LONG>(r.bottom, web.height);
     if (r.right <= r.left || r.bottom <= r.top) return;
-    int s = web.scale, width = (r.right - r.left) * s, height = (r.bottom - r.top) * s;
+    const int s = web.scale, columns = r.right - r.left, rows = r.bottom - r.top;
+    const int width = r.right == web.width ? web.deviceWidth - r.left * s : columns * s;
+    const int height = r.bottom == web.height ? web.deviceHeight - r.top * s : rows * s;
     web.canvasPixels.resize(static_cast<size_t>(width) * height);
-    uint32_t* out = web.canvasPixels.data();
-    for (LONG y = r.top; y < r.bottom; ++y) {
-        uint32_t* row = out;
-        for (LONG x = r.left; x < r.right; ++x) {
-            uint32_t p = web.screen[static_cast<size_t>(y) * web.width + x];
-            // 0x00RRGGBB to the bytes R, G, B, A in memory.
-            uint32_t rgba = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-            for (int k = 0; k < s; ++k) *out++ = rgba;
-        }
-        for (int k = 1; k < s; ++k, out += width) std::copy(row, row + width, out);
+    uploadRow.resize(columns);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* in = &web.screen[static_cast<size_t>(r.top + y) * web.width + r.left];
+        for (int x = 0; x < columns; ++x) uploadRow[x] = Rgba(in[x]);
+        EnlargeAreaAt(uploadRow.data(), columns, RECT{0, 0, columns, 1}, s, web.canvasPixels.data(), width,
+                      POINT{0, y * s}, 0);
+    }
+    const uint32_t desktop = Rgba(DesktopPixel);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = &web.canvasPixels[static_cast<size_t>(y) * width];
+        std::fill(row + (y < rows * s ? columns * s : 0), row + width, desktop);
     }
     JsPutPixels(reinterpret_cast<const uint8_t*>(web.canvasPixels.data()), r.left * s, r.top * s, width, height);
 }
@@ -105,21 +151,40 @@ void Maximize(WebWindow* ww)
                     ww->client.bottom - ww->client.top);
 }
 
+// The canvas sized to the page, and a screen of its logical size to draw.
+void UsePageSize(const PageSize& page)
+{
+    if (page.deviceWidth != web.deviceWidth || page.deviceHeight != web.deviceHeight)
+        JsSizeCanvas(page.deviceWidth, page.deviceHeight);
+    web.deviceWidth = page.deviceWidth;
+    web.deviceHeight = page.deviceHeight;
+    web.ratio = page.ratio;
+    web.scale = page.scale;
+    if (page.width != web.width || page.height != web.height) {
+        web.width = page.width;
+        web.height = page.height;
+        web.screen.assign(static_cast<size_t>(web.width) * web.height, DesktopPixel);
+    }
+    web.recompose = true;
+}
+
 ConnectResult Connect()
 {
     if (!emscripten_run_script_int("typeof document === 'object' && !!document.getElementById('canvas')")) {
         fprintf(stderr, "busolka: the page has no element with id 'canvas' to draw in\n");
         return ConnectResult::NoDisplay;
     }
-    ReadPageSize(&web.width, &web.height, &web.scale);
-    web.screen.assign(static_cast<size_t>(web.width) * web.height, DesktopPixel);
-    JsSizeCanvas(web.width, web.height, web.scale);
-    web.recompose = true;
+    JsWatchCanvas();
+    UsePageSize(ReadPageSize());
     ConnectInput();
     return ConnectResult::Connected;
 }
 
-void Disconnect() { DisconnectInput(); }
+void Disconnect()
+{
+    JsForgetCanvas();
+    DisconnectInput();
+}
 
 void ScreenSize(int* width, int* height)
 {
@@ -283,27 +348,28 @@ void WaitEvents()
 
 }  // namespace
 
-void ReadPageSize(int* width, int* height, int* scale)
+PageSize ReadPageSize()
 {
-    double ratio = 1;
-    JsPageSize(width, height, &ratio);
-    // Whole canvas pixels for each logical pixel keep the picture crisp.
-    *scale = std::max(1, static_cast<int>(ratio + 0.5));
+    PageSize page = {};
+    JsPageSize(&page.deviceWidth, &page.deviceHeight, &page.ratio);
+    // The main window is always maximized to the page, so every scale fits.
+    page.scale = WholeScale(0, page.ratio, SIZE{0, 0}, SIZE{0, 0});
+    // A page smaller than one logical pixel still shows one.
+    page.deviceWidth = std::max(page.deviceWidth, page.scale);
+    page.deviceHeight = std::max(page.deviceHeight, page.scale);
+    page.width = page.deviceWidth / page.scale;
+    page.height = page.deviceHeight / page.scale;
+    return page;
 }
 
 void FollowPageSize()
 {
-    int width, height, scale;
-    ReadPageSize(&width, &height, &scale);
-    if (width == web.width && height == web.height && scale == web.scale) return;
-    web.width = width;
-    web.height = height;
-    web.screen.assign(static_cast<size_t>(width) * height, DesktopPixel);
-    JsSizeCanvas(width, height, scale);
-    if (scale != web.scale)
-        for (WebWindow* ww : web.windows) UserScaleChanged(ww->window, scale);
-    web.scale = scale;
-    web.recompose = true;
+    PageSize page = ReadPageSize();
+    if (page.deviceWidth == web.deviceWidth && page.deviceHeight == web.deviceHeight && page.ratio == web.ratio) return;
+    int was = web.scale;
+    UsePageSize(page);
+    if (page.scale != was)
+        for (WebWindow* ww : web.windows) UserScaleChanged(ww->window, page.scale);
     for (WebWindow* ww : web.windows)
         if (ww->maximized) ww->maximizePending = true;
 }

@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "backend/web_internal.h"
+#include "backend/web_page.h"
 
 namespace {
 
 void QueuePointer(WebEvent::Kind kind, long x, long y)
 {
-    web.events.push_back(WebEvent{kind, static_cast<int>(x), static_cast<int>(y), 0, 0, false, false, false});
+    POINT p = PageToScreen(x, y);
+    web.events.push_back(WebEvent{kind, p.x, p.y, 0, 0, false, false, false});
 }
 
 // The character a key types: one code point, or the control characters that
