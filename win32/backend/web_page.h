@@ -17,7 +17,7 @@ inline POINT PageToScreen(long x, long y)
     const double ratio = web.ratio > 0 ? web.ratio : 1;
     const int scale = web.scale > 0 ? web.scale : 1;
     auto logical = [&](long v) {
-        // A ratio such as 1.1 is not exact in binary: 30 × 1.1 is device pixel 33.
+        // A ratio such as 1.15 is not exact in binary: 100 × 1.15 is 114.99999999999999.
         double device = std::floor(static_cast<double>(v) * ratio + 1e-6);
         // No page is a billion pixels wide; the clamp keeps the cast defined.
         return static_cast<LONG>(std::floor(std::clamp(device, -1e9, 1e9) / scale));
