@@ -131,6 +131,23 @@ void Upload(RECT r)
     JsPutPixels(reinterpret_cast<const uint8_t*>(web.canvasPixels.data()), r.left * s, r.top * s, width, height);
 }
 
+// The canvas sized to the page, and a screen of its logical size to draw.
+void UsePageSize(const PageSize& page)
+{
+    if (page.deviceWidth != web.deviceWidth || page.deviceHeight != web.deviceHeight)
+        JsSizeCanvas(page.deviceWidth, page.deviceHeight);
+    web.deviceWidth = page.deviceWidth;
+    web.deviceHeight = page.deviceHeight;
+    web.ratio = page.ratio;
+    web.scale = page.scale;
+    if (page.width != web.width || page.height != web.height) {
+        web.width = page.width;
+        web.height = page.height;
+        web.screen.assign(static_cast<size_t>(web.width) * web.height, DesktopPixel);
+    }
+    web.recompose = true;
+}
+
 void ComposeAll()
 {
     std::fill(web.screen.begin(), web.screen.end(), DesktopPixel);
@@ -149,23 +166,6 @@ void Maximize(WebWindow* ww)
     UserMaximizedChanged(ww->window, true);
     UserClientMoved(ww->window, ww->client.left, ww->client.top, ww->client.right - ww->client.left,
                     ww->client.bottom - ww->client.top);
-}
-
-// The canvas sized to the page, and a screen of its logical size to draw.
-void UsePageSize(const PageSize& page)
-{
-    if (page.deviceWidth != web.deviceWidth || page.deviceHeight != web.deviceHeight)
-        JsSizeCanvas(page.deviceWidth, page.deviceHeight);
-    web.deviceWidth = page.deviceWidth;
-    web.deviceHeight = page.deviceHeight;
-    web.ratio = page.ratio;
-    web.scale = page.scale;
-    if (page.width != web.width || page.height != web.height) {
-        web.width = page.width;
-        web.height = page.height;
-        web.screen.assign(static_cast<size_t>(web.width) * web.height, DesktopPixel);
-    }
-    web.recompose = true;
 }
 
 ConnectResult Connect()
