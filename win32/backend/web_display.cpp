@@ -1,7 +1,7 @@
 // The browser backend: one page canvas stands for the screen. Presents copy
-// the layer's pixels onto it with putImageData, enlarged to the page's pixel
-// ratio; the main window fills the page, as a maximized window fills a
-// screen, below its title bar.
+// the layer's pixels onto it with putImageData, each logical pixel a whole
+// scale × scale block of the canvas's device pixels; the main window fills
+// the page, as a maximized window fills a screen, below its title bar.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -21,8 +21,8 @@ EM_JS(void, JsPageSize, (int* width, int* height, double* ratio), {
         const box = document.getElementById('canvas').getBoundingClientRect();
         size = [Math.round(box.width * r), Math.round(box.height * r)];
     }
-    HEAP32[width >> 2] = Math.max(1, size[0]);
-    HEAP32[height >> 2] = Math.max(1, size[1]);
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
     HEAPF64[ratio >> 3] = r;
 });
 
