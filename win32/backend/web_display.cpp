@@ -12,38 +12,38 @@
 
 namespace {
 
-// The canvas's device pixels, as the observer last saw them; before it has,
-// its box in CSS pixels times the ratio, rounded as the browser rounds it.
+// The canvas's device pixels: those of its box as the observer last saw it,
+// where the browser gives them (devicePixelContentBoxSize); else, and
+// before the observer has seen it, the box times the ratio, rounded as the
+// browser rounds it. DevTools' device emulation leaves the device pixels at
+// the CSS size, so a size further than rounding from the box times the
+// ratio is not taken.
 EM_JS(void, JsPageSize, (int* width, int* height, double* ratio), {
     const r = window.devicePixelRatio || 1;
-    let size = Module.canvasDevicePixels;
-    if (!size) {
-        const box = document.getElementById('canvas').getBoundingClientRect();
-        size = [Math.round(box.width * r), Math.round(box.height * r)];
+    let box = Module.canvasBox;
+    if (!box) {
+        const rect = document.getElementById('canvas').getBoundingClientRect();
+        box = {css: [rect.width, rect.height], device: null};
     }
+    const near = [Math.round(box.css[0] * r), Math.round(box.css[1] * r)], exact = box.device;
+    const size = exact && Math.abs(exact[0] - near[0]) <= 1 && Math.abs(exact[1] - near[1]) <= 1 ? exact : near;
     HEAP32[width >> 2] = size[0];
     HEAP32[height >> 2] = size[1];
     HEAPF64[ratio >> 3] = r;
 });
 
-// The page lays the canvas out over the whole page; the observer keeps
-// Module.canvasDevicePixels at the device pixels of that box, exactly where
-// the browser has devicePixelContentBoxSize, and tells the program when they
-// change: a new pixel ratio alone changes them without a resize of the page.
-// DevTools' device emulation leaves devicePixelContentBoxSize at the CSS
-// size, so a size further than rounding from the box times the ratio is not
-// taken.
+// The page lays the canvas out over the whole page; the observer keeps its
+// box and the box's device pixels, and tells the program when they change. A
+// new pixel ratio changes the device pixels without a resize of the page.
 EM_JS(void, JsWatchCanvas, (), {
     if (typeof ResizeObserver !== 'function') return;
-    const canvas = document.getElementById('canvas');
     Module.canvasObserver = new ResizeObserver(entries => {
-        const e = entries[entries.length - 1], r = window.devicePixelRatio || 1;
-        const near = [Math.round(e.contentRect.width * r), Math.round(e.contentRect.height * r)];
-        const exact = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
-        const taken = exact && Math.abs(exact.inlineSize - near[0]) <= 1 && Math.abs(exact.blockSize - near[1]) <= 1;
-        Module.canvasDevicePixels = taken ? [exact.inlineSize, exact.blockSize] : near;
+        const e = entries[entries.length - 1], exact = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        Module.canvasBox = {css: [e.contentRect.width, e.contentRect.height],
+                            device: exact ? [exact.inlineSize, exact.blockSize] : null};
         Module._busolka_page_resized();
     });
+    const canvas = document.getElementById('canvas');
     try {
         Module.canvasObserver.observe(canvas, {box: 'device-pixel-content-box'});
     } catch (unknownBox) {
