@@ -39,7 +39,8 @@ int PageSide(ByteReader& in) { return 120 + in.U16() % 1200; }
 long Coordinate(ByteReader& in, int extent, bool onCanvas)
 {
     int v = static_cast<int16_t>(in.U16());
-    return onCanvas ? static_cast<unsigned>(v) % extent : v % (extent + 200) - 100;
+    // Both arms long: an unsigned one would make a point left of the canvas 2^32 - 10.
+    return onCanvas ? static_cast<long>(static_cast<unsigned>(v) % extent) : v % (extent + 200) - 100;
 }
 
 // What the browser holds: mouse buttons down, the touches on the canvas.

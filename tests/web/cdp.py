@@ -15,14 +15,19 @@ CHROMIUM = '/usr/lib/chromium/chromium'
 
 
 class Browser:
-    def __init__(self):
+    """`device_scale`: the screen's own pixel ratio, as a display at that
+    setting gives it, rather than DevTools' emulation of one."""
+
+    def __init__(self, device_scale=None):
+        self.device_scale = device_scale
+        flags = [f'--force-device-scale-factor={device_scale}'] if device_scale else []
         self.profile = tempfile.mkdtemp(prefix='busolka-chromium-')
         # Not the wrapper script, which adds flags of its own; no sandbox as
         # root; sRGB so that canvas pixels are read back as they were put.
         self.process = subprocess.Popen(
             [CHROMIUM, '--headless=new', '--no-sandbox', '--force-color-profile=srgb', '--disable-gpu',
              '--no-first-run', '--no-default-browser-check', '--remote-debugging-address=127.0.0.1',
-             '--remote-debugging-port=0', f'--user-data-dir={self.profile}', 'about:blank'],
+             '--remote-debugging-port=0', f'--user-data-dir={self.profile}', *flags, 'about:blank'],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         url = None
         for line in self.process.stderr:
@@ -111,9 +116,13 @@ class Page:
         raise TimeoutError(f'still not true after {seconds} s: {expression}')
 
     def resize(self, width, height, scale=1):
-        self.width, self.height, self.scale = width, height, scale
-        self.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=scale,
-                  mobile=False)
+        """The page's size in CSS pixels, and its pixel ratio: emulated, unless
+        the browser's screen has one of its own (0 keeps that)."""
+        self.width, self.height = width, height
+        self.scale = self.browser.device_scale or scale
+        self.emulated = not self.browser.device_scale
+        self.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                  deviceScaleFactor=scale if self.emulated else 0, mobile=False)
 
     def navigate(self, url):
         self.call('Page.navigate', url=url)

@@ -1,15 +1,19 @@
 #!/usr/bin/python3
 """The browser build in headless Chromium, played as a person would: the
-mouse, touch and keys, browser resizes, a pixel ratio of 2, the close box,
-and the page without a network. After each step the whole canvas must equal,
-pixel for pixel, the headless build's screen after the same steps (its main
-window maximized on a screen of the page's size), enlarged by the pixel ratio.
+mouse, touch and keys, browser resizes, pixel ratios of 2, 1.25, 1.5 and
+2.625, the close box, and the page without a network. After each step the
+canvas must have exactly the device pixels of its box, and equal, pixel for
+pixel, the headless build's screen after the same steps (its main window
+maximized on a screen of the device pixels over the whole scale), each pixel
+a whole scale x scale block, the device pixels left over showing the desktop.
 
 usage: web_test.py --page DIR --program BUSOLKA --out DIR [CASE...]
 
 Each state prints 'web: <state> <W>x<H> differing pixels <n>'; a mismatch
 leaves <state>.expected.png, .actual.png and .diff.png in DIR/<case>/."""
 import argparse
+import fractions
+import math
 import os
 import subprocess
 import sys
@@ -19,12 +23,24 @@ import cdp
 # The main window's title bar above its client area, as the headless
 # `maximize` places it.
 CAPTION = 23
+# The desktop's colour, where the device pixels left over past the screen show it.
+DESKTOP = (0x3A, 0x6E, 0xA5)
 
-COMPARE = r"""(async (expected, scale) => {
+# The device pixels of the canvas's box, as the browser gives them.
+DEVICE_PIXELS = r"""new Promise(resolve => {
+  const observer = new ResizeObserver(entries => {
+    observer.disconnect();
+    const size = entries[0].devicePixelContentBoxSize[0];
+    resolve([size.inlineSize, size.blockSize]);
+  });
+  observer.observe(document.getElementById('canvas'), {box: 'device-pixel-content-box'});
+})"""
+
+COMPARE = r"""(async (expected, scale, W, H, desktop) => {
   const image = new Image();
   image.src = 'data:image/png;base64,' + expected;
   await image.decode();
-  const w = image.width, h = image.height, W = w * scale, H = h * scale;
+  const w = image.width, h = image.height;
   const decoded = document.createElement('canvas');
   decoded.width = w; decoded.height = h;
   decoded.getContext('2d').drawImage(image, 0, 0);
@@ -37,7 +53,8 @@ COMPARE = r"""(async (expected, scale) => {
   for (let y = 0; y < H; ++y)
     for (let x = 0; x < W; ++x) {
       const i = (y * W + x) * 4, j = ((Math.floor(y / scale)) * w + Math.floor(x / scale)) * 4;
-      const same = a[i] === e[j] && a[i + 1] === e[j + 1] && a[i + 2] === e[j + 2] && a[i + 3] === 255;
+      const want = x < w * scale && y < h * scale ? [e[j], e[j + 1], e[j + 2]] : desktop;
+      const same = a[i] === want[0] && a[i + 1] === want[1] && a[i + 2] === want[2] && a[i + 3] === 255;
       if (!same) ++differing;
       diff.data.set(same ? [a[i] >> 2, a[i + 1] >> 2, a[i + 2] >> 2, 255] : [255, 0, 255, 255], i);
     }
@@ -88,19 +105,39 @@ class Session:
 
     def started(self):
         self.page.wait_for('window.busolkaStats && busolkaStats.frames > 0 && Module.waiting === true')
-        self.steps = [f'maximize {self.page.width} {self.page.height}']
+        self.measure()
+        self.steps = [f'maximize {self.screen[0]} {self.screen[1]}']
+
+    def measure(self):
+        """The device pixels of the canvas's box, the whole scale (the largest
+        whole number not above the ratio) and the logical screen they give."""
+        ratio = self.page.scale
+        if self.page.emulated:
+            # DevTools' emulation of a ratio leaves devicePixelContentBoxSize at the CSS size.
+            self.device = tuple(math.floor(v * ratio + 0.5) for v in (self.page.width, self.page.height))
+        else:
+            self.device = tuple(self.page.evaluate(DEVICE_PIXELS))
+        self.whole = math.floor(ratio)
+        self.screen = (self.device[0] // self.whole, self.device[1] // self.whole)
 
     # The client area of the maximized main window.
     @property
     def client(self):
-        return self.page.width, self.page.height - CAPTION
+        return self.screen[0], self.screen[1] - CAPTION
+
+    def on_page(self, x, y):
+        """A point of the logical screen as the page's CSS pixels, and the
+        screen point they land on: the device pixel under them over the scale."""
+        ratio = fractions.Fraction(str(self.page.scale))
+        css = [math.ceil(v * self.whole / ratio) for v in (x, y)]
+        return css, [math.floor(c * ratio) // self.whole for c in css]
 
     def settle(self):
         self.page.wait_for('Module.waiting === true')
 
     def expect(self, state):
         """The canvas must show the headless screen after the same steps."""
-        w, h = self.page.width, self.page.height
+        w, h = self.screen
         base = os.path.join(self.out, f'{self.state:02d}_{state}')
         script = base + '.script'
         with open(script, 'w') as f:
@@ -113,12 +150,14 @@ class Session:
         with open(base + '.expected.png', 'rb') as f:
             expected = __import__('base64').b64encode(f.read()).decode()
         self.settle()
-        result = self.page.evaluate(f'{COMPARE}({expected!r}, {self.page.scale})')
+        result = self.page.evaluate(f'{COMPARE}({expected!r}, {self.whole}, {self.device[0]}, {self.device[1]}, '
+                                    f'{list(DESKTOP)})')
         label = f'{state}' + (f' at {self.page.scale}x' if self.page.scale != 1 else '')
         print(f'web: {label} {w}x{h} differing pixels {result["differing"]}', flush=True)
         self.state += 1
         if result['differing'] == -1:
-            raise Failure(f'after {state} the canvas is {result["size"]}, expected {w}x{h} at {self.page.scale}x')
+            raise Failure(f'after {state} the canvas is {result["size"]}, expected the {self.device[0]}x'
+                          f'{self.device[1]} device pixels of its box at {self.page.scale}x')
         if result['differing']:
             for kind in ('actual', 'diff'):
                 with open(f'{base}.{kind}.png', 'wb') as f:
@@ -126,26 +165,31 @@ class Session:
             raise Failure(f'after {state} the canvas differs from {base}.expected.png: see {base}.actual.png '
                           f'and {base}.diff.png')
 
-    # What a person does, and the same for the headless run (client points).
+    # What a person does, and the same for the headless run at the client
+    # point where it lands.
     def click(self, x, y):
-        self.page.click(x, y + CAPTION)
-        self.steps.append(f'click {x} {y}')
+        css, (x, y) = self.on_page(x, y + CAPTION)
+        self.page.click(*css)
+        self.steps.append(f'click {x} {y - CAPTION}')
 
     def tap(self, x, y):
-        self.page.touch((x, y + CAPTION))
-        self.steps.append(f'click {x} {y}')
+        css, (x, y) = self.on_page(x, y + CAPTION)
+        self.page.touch(css)
+        self.steps.append(f'click {x} {y - CAPTION}')
 
     def drag_touch(self, start, end):
         # A touch that moves: pressed where it began, released where it ended.
-        mid = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2 + CAPTION)
-        self.page.touch((start[0], start[1] + CAPTION), mid, (end[0], end[1] + CAPTION))
-        self.steps += [f'down {start[0]} {start[1]}', f'up {end[0]} {end[1]}']
+        (first, start), (last, end) = self.on_page(start[0], start[1] + CAPTION), self.on_page(end[0], end[1] + CAPTION)
+        self.page.touch(first, ((first[0] + last[0]) // 2, (first[1] + last[1]) // 2), last)
+        self.steps += [f'down {start[0]} {start[1] - CAPTION}', f'up {end[0]} {end[1] - CAPTION}']
 
     def resize(self, width, height):
+        """The browser window takes a new size in CSS pixels."""
         self.page.resize(width, height, self.page.scale)
-        self.page.wait_for(f'document.getElementById("canvas").width === {width * self.page.scale} && '
-                           f'document.getElementById("canvas").height === {height * self.page.scale}')
-        self.steps.append(f'maximize {width} {height}')
+        self.measure()
+        self.page.wait_for(f'document.getElementById("canvas").width === {self.device[0]} && '
+                           f'document.getElementById("canvas").height === {self.device[1]}')
+        self.steps.append(f'maximize {self.screen[0]} {self.screen[1]}')
 
     def wire_point(self, wire, bead):
         """Bead boundary `bead` on wire `wire` (1 is the top), as the abacus lays itself out."""
@@ -161,14 +205,13 @@ class Session:
         """The title bar's close box, as the theme draws it: 2 pixels in from the
         right end of the bar and from its top, a little wider than high."""
         self.page.evaluate(SNAPSHOT)
-        x, y = self.page.width - 12, 11
-        press(x, y)
+        press(*self.on_page(self.screen[0] - 12, 11)[0])
         self.steps.append('close')
         self.settle()
         box = self.page.evaluate(CHANGED_BOX)
         if not box:
             raise Failure('no Exit box came up after the close box')
-        self.box = [v // self.page.scale for v in box]
+        self.box = [v // self.whole for v in box]
 
     def answer(self, how):
         """Yes or No on the Exit box: its classic buttons, 75 x 23 and 6 apart,
@@ -179,7 +222,7 @@ class Session:
             client_width = right - left - 2 * frame
             bx = (client_width - 156) // 2 + (0 if how == 'yes' else 81)
             x, y = left + frame + bx + 37, bottom - frame - 12 - 12
-            self.page.click(x, y)
+            self.page.click(*self.on_page(x, y)[0])
             self.steps.append(f'answer {how}')
         elif how == 'keys-no':
             self.page.key('Tab', 'Tab', 9)
@@ -279,6 +322,20 @@ def case_scale2(s):
     s.expect('resize_360x300')
 
 
+def case_ratio(s):
+    """A ratio that is not a whole number: the canvas keeps the device pixels
+    of its box through a resize, and the mouse lands on the pixel under it."""
+    s.expect('start')
+    click_wire(s, 3, 12, 'wire_3_seven')
+    s.close_box(s.page.click)
+    s.expect('exit_box')
+    s.answer('no')
+    s.expect('after_no')
+    s.resize(s.page.width * 3 // 4, s.page.height * 3 // 4 + 1)
+    s.expect('resized')
+    click_wire(s, 5, 2, 'small_wire_5')
+
+
 def case_offline(s):
     s.expect('start')
     s.page.wait_for('navigator.serviceWorker.ready.then(r => !!r.active)')
@@ -291,13 +348,20 @@ def case_offline(s):
     s.page.set_offline(False)
 
 
+# Whose pixel ratio a case has: the screen's own, as a display at that
+# setting gives it, or DevTools' emulation of it.
+SCREEN, EMULATED = 'screen', 'emulated'
+
 CASES = {
-    # name: (page width, height, pixel ratio, steps)
-    'mouse': (640, 480, 1, case_mouse),
-    'keys': (520, 420, 1, case_keys),
-    'touch': (600, 500, 1, case_touch),
-    'scale2': (480, 360, 2, case_scale2),
-    'offline': (500, 400, 1, case_offline),
+    # name: (page width, height in CSS pixels, pixel ratio, whose, steps)
+    'mouse': (640, 480, 1, SCREEN, case_mouse),
+    'keys': (520, 420, 1, SCREEN, case_keys),
+    'touch': (600, 500, 1, SCREEN, case_touch),
+    'scale2': (480, 360, 2, EMULATED, case_scale2),
+    'ratio1.25': (640, 400, 1.25, SCREEN, case_ratio),  # a Chromebook's: 800 x 500 logical pixels
+    'ratio1.5': (600, 420, 1.5, SCREEN, case_ratio),  # 900 x 630 at scale 1
+    'ratio2.625': (411, 360, 2.625, SCREEN, case_ratio),  # a phone's: scale 2, one device pixel over each way
+    'offline': (500, 400, 1, SCREEN, case_offline),
 }
 
 
@@ -344,16 +408,21 @@ def main():
     names = args.cases or list(CASES) + ['broken']
     server = cdp.Server(args.page)
     browser = cdp.Browser()
+    # A browser for each screen's ratio, started when a case needs it.
+    screens = {1: browser}
     failures = 0
     try:
         for name in names:
             if name == 'broken':
                 failures += 1 if broken_pages(browser, server) else 0
                 continue
-            width, height, scale, steps = CASES[name]
+            width, height, scale, whose, steps = CASES[name]
             session = None
             try:
-                session = Session(browser, server, args, name, width, height, scale)
+                if whose == SCREEN and scale not in screens:
+                    screens[scale] = cdp.Browser(device_scale=scale)
+                on = screens[scale] if whose == SCREEN else browser
+                session = Session(on, server, args, name, width, height, scale)
                 steps(session)
                 print(f'passed: {name}', flush=True)
             except (Failure, TimeoutError) as e:
@@ -363,7 +432,8 @@ def main():
                 if session:
                     session.page.close()
     finally:
-        browser.close()
+        for b in screens.values():
+            b.close()
         server.close()
     print(f'web: {len(names) - failures} of {len(names)} cases passed', flush=True)
     return 1 if failures else 0

@@ -447,6 +447,8 @@ FrameState DesktopFrameStateOf(const DesktopWindow* dw)
     return s;
 }
 
+void DesktopRecompose() { Recompose(); }
+
 void DesktopCompose()
 {
     size_t size = static_cast<size_t>(desktop.width) * desktop.height;

@@ -114,6 +114,8 @@ DesktopWindow* DesktopTopDialog();
 FrameLayout DesktopLayoutOf(const DesktopWindow* dw);
 FrameState DesktopFrameStateOf(const DesktopWindow* dw);
 
+// The screen image is lost: all of it is drawn again at the next compose.
+void DesktopRecompose();
 // Brings the screen image up to date: desktop, then each visible window with
 // its frame, bottom to top.
 void DesktopCompose();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backend/web_internal.h"
+#include "backend/web_page.h"
 
 WebState web;
 
@@ -18,7 +19,8 @@ void QueuePointer(WebEvent::Kind kind, long x, long y, double timestamp)
     // The page's time stamps are milliseconds; their wrap-around, after
     // weeks, costs one missed double click.
     uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(timestamp >= 0 ? timestamp : 0));
-    web.events.push_back(WebEvent{kind, static_cast<int>(x), static_cast<int>(y), ms, 0, 0, false, false, false});
+    POINT p = PageToScreen(x, y);
+    web.events.push_back(WebEvent{kind, p.x, p.y, ms, 0, 0, false, false, false});
 }
 
 // The character a key types: one code point, or the control characters that
@@ -95,10 +97,12 @@ void WebQueueCanvasLost() { web.events.push_back(WebEvent{WebEvent::CanvasLost, 
 
 namespace {
 
-// The canvas's pixels went away (a lost context, restored): every window is
-// shown again from what it presented last.
+// The canvas's pixels went away (a lost context, restored): the whole
+// screen is shown again, frames and all, with each window's next present of
+// what it presented last.
 void ShowAgain()
 {
+    DesktopRecompose();
     for (DesktopWindow* dw : desktop.windows)
         if (dw->visible && dw->fbWidth > 0 && dw->fbHeight > 0)
             UserExposed(dw->window, RECT{0, 0, dw->fbWidth, dw->fbHeight});

@@ -89,6 +89,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void busolka_canvas_lost()
     Woken(before, false);
 }
 
+// For the page: the canvas's device pixels or the pixel ratio changed.
+extern "C" EMSCRIPTEN_KEEPALIVE void busolka_page_resized()
+{
+    size_t before = web.events.size();
+    WebQueuePageResized();
+    Woken(before, false);
+}
+
 // For the page: the top of the program's memory, in KB: static data, stack
 // and what the heap ever took, which it keeps.
 extern "C" EMSCRIPTEN_KEEPALIVE int busolka_memory_kb()

@@ -21,6 +21,8 @@ struct WebEvent {
 
 struct WebState {
     int scale;          // canvas pixels per logical pixel
+    double ratio;       // the page's devicePixelRatio: canvas pixels per CSS pixel
+    int deviceWidth, deviceHeight;  // the canvas's pixels, exactly those it covers
     std::vector<uint32_t> canvasPixels;  // RGBA, for one upload
     std::deque<WebEvent> events;
     long touchId = -1;  // the finger that is the mouse, or -1
@@ -28,8 +30,14 @@ struct WebState {
 
 extern WebState web;
 
-// The page's size in logical pixels and the scale that keeps it crisp.
-void ReadPageSize(int* width, int* height, int* scale);
+// The canvas's device pixels and the page's pixel ratio, and the logical
+// screen and the whole scale that they give.
+struct PageSize {
+    int deviceWidth, deviceHeight;
+    double ratio;
+    int width, height, scale;
+};
+PageSize ReadPageSize();
 // Follows a change of the page's size or pixel ratio.
 void FollowPageSize();
 // Draws what changed onto the canvas; called before the program waits.
