@@ -62,7 +62,7 @@ struct WaylandScaleTest : testing::Test {
     WaylandWindow* bw = nullptr;
     WaylandOutput* output = nullptr;
 
-    void Open(SIZE outer, int outputScale)
+    void Open(SIZE outer, int outputScale, bool enter = true)
     {
         output = wl.outputs.front();
         Send(output->output, &wl_output_listener::scale, outputScale);
@@ -76,7 +76,7 @@ struct WaylandScaleTest : testing::Test {
         ASSERT_TRUE(StandInConfigure(bw, 0, 0, 1u << 3));
         Pump();
         ShowAndRelease();
-        Send(bw->surface, &wl_surface_listener::enter, output->output);
+        if (enter) Send(bw->surface, &wl_surface_listener::enter, output->output);
         Pump();
     }
 
@@ -254,6 +254,41 @@ TEST_F(WaylandScaleTest, ACompositorsSizeKeepsItsUnits)
     EXPECT_EQ(ClientSize().cx, 600 - 16);
     EXPECT_EQ(Geometry().cx, 600);
     EXPECT_EQ(Geometry().cy, 450);
+}
+
+// KWin configures a window it only places at the size it has: that keeps
+// the scale at which it fits. A window that sway tiles fits by the layout.
+TEST_F(WaylandScaleTest, OnlyALaidOutWindowNeedNotFitAsItOpens)
+{
+    Open(SIZE{440, 600}, 2);
+    ASSERT_EQ(bw->scale, 1);
+    ShowAndRelease();
+    ASSERT_TRUE(StandInConfigure(bw, 220, 300, 1u << 3));
+    Pump();
+    EXPECT_EQ(bw->scale, 1);
+    EXPECT_EQ(ClientSize().cx, 424);
+    EXPECT_EQ(ClientSize().cy, 561);
+    ShowAndRelease();
+    const uint32_t tiled = 0xFu << 4;
+    ASSERT_TRUE(StandInConfigure(bw, 960, 540, 1u << 3 | tiled));
+    Pump();
+    EXPECT_EQ(bw->scale, 2);
+    EXPECT_EQ(ClientSize().cx, 960 - 16);
+    EXPECT_EQ(ClientSize().cy, 540 - 39);
+    EXPECT_EQ(Geometry().cx, 960);
+    EXPECT_EQ(Geometry().cy, 540);
+}
+
+// KWin sends its fractional scale before the surface enters an output, and
+// then configures the size it saw: a window drawn too large until the enter
+// would keep that size.
+TEST_F(WaylandScaleTest, AFractionalScaleBeforeAnOutputFitsTheFirst)
+{
+    Open(SIZE{440, 600}, 2, false);
+    Prefer(240);
+    EXPECT_EQ(bw->scale, 1);
+    EXPECT_EQ(Geometry().cx, 220);
+    EXPECT_EQ(Geometry().cy, 300);
 }
 
 }  // namespace

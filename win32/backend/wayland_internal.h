@@ -126,8 +126,6 @@ WaylandOutput* WaylandFindOutput(wl_output* output);
 // Where the client area lies in the surface: our frame's left and top.
 int WaylandClientLeft(const WaylandWindow* bw);
 int WaylandClientTop(const WaylandWindow* bw);
-// The compositor chose the window's size (in its last configure).
-bool WaylandCompositorSized(const WaylandWindow* bw);
 // The surface has our frame around the client area.
 bool WaylandDrawsFrame(const WaylandWindow* bw);
 // Surface size in logical pixels.

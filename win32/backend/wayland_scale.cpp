@@ -14,6 +14,9 @@
 namespace {
 
 const int64_t Denominator = 120;
+const uint32_t LaidOut = 1u << XDG_TOPLEVEL_STATE_MAXIMIZED | 1u << XDG_TOPLEVEL_STATE_FULLSCREEN |
+                         1u << XDG_TOPLEVEL_STATE_TILED_LEFT | 1u << XDG_TOPLEVEL_STATE_TILED_RIGHT |
+                         1u << XDG_TOPLEVEL_STATE_TILED_TOP | 1u << XDG_TOPLEVEL_STATE_TILED_BOTTOM;
 
 void OnPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale)
 {
@@ -36,10 +39,14 @@ WaylandScaling WaylandScalingOf(const WaylandWindow* bw)
     bool fractional = bw->viewport && bw->preferred;
     uint32_t fraction = fractional ? bw->preferred : static_cast<uint32_t>(outputScale * Denominator);
     // A dialog draws at its owner's scale, which its owner's size decided. A
-    // size the compositor chose fits its output already.
+    // window that the compositor lays out fits by that layout; one that it
+    // only places (and may configure at the size it has) must fit as it opens.
     const WaylandWindow* sized = bw->owner ? bw->owner : bw;
-    SIZE window = WaylandCompositorSized(sized) ? SIZE{0, 0} : sized->opening;
-    SIZE screen = on ? SIZE{on->width, on->height} : SIZE{0, 0};
+    SIZE window = sized->configStates & LaidOut ? SIZE{0, 0} : sized->opening;
+    // Before the surface is on an output, a fractional scale may come: fit
+    // the first, where it opens most likely, rather than show it too large.
+    const WaylandOutput* fit = on ? on : wl.outputs.empty() ? nullptr : wl.outputs.front();
+    SIZE screen = fit ? SIZE{fit->width, fit->height} : SIZE{0, 0};
     int scale = WholeScale(wl.scaleOverride, static_cast<double>(fraction) / Denominator, window, screen);
     return WaylandScaling{fraction, scale, fractional ? 1 : outputScale};
 }

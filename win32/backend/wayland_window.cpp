@@ -22,6 +22,9 @@ void SetFixedSize(WaylandWindow* bw)
     xdg_toplevel_set_max_size(bw->toplevel, width, height);
 }
 
+// The compositor chose the window's size, in its last configure.
+bool CompositorSized(const WaylandWindow* bw) { return !bw->dialog && bw->configWidth > 0 && bw->configHeight > 0; }
+
 void SetGeometry(WaylandWindow* bw)
 {
     if (bw->xdgSurface)
@@ -92,7 +95,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
     bool activated = HasState(bw->configStates, XDG_TOPLEVEL_STATE_ACTIVATED);
     bool first = !bw->configured;
     bw->configured = true;
-    // Whether the compositor or we choose the size may change the scale.
+    // Whether the compositor lays the window out may change the scale.
     bool rescaled = Rescale(bw);
     if (rescaled) SetFixedSize(bw);
     if (maximized != bw->maximized) {
@@ -102,7 +105,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
     }
     int width = bw->width, height = bw->height;
     // A dialog keeps its size; zero leaves the size to us.
-    if (WaylandCompositorSized(bw)) ConfiguredSize(bw, &width, &height);
+    if (CompositorSized(bw)) ConfiguredSize(bw, &width, &height);
     if (activated != bw->activated) {
         bw->activated = activated;
         if (WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
@@ -215,11 +218,6 @@ WaylandWindow* WaylandFindWindow(wl_surface* surface)
     return nullptr;
 }
 
-bool WaylandCompositorSized(const WaylandWindow* bw)
-{
-    return !bw->dialog && bw->configWidth > 0 && bw->configHeight > 0;
-}
-
 bool WaylandDrawsFrame(const WaylandWindow* bw)
 {
     return (bw->frame || bw->caption) && !bw->serverSide && !bw->maximized && !bw->fullscreen;
@@ -241,7 +239,7 @@ void WaylandUpdateScale(WaylandWindow* bw)
     // pixels follow; a size of ours keeps its logical pixels, and the units
     // follow them.
     int width = bw->width, height = bw->height;
-    if (bw->configured && WaylandCompositorSized(bw)) ConfiguredSize(bw, &width, &height);
+    if (bw->configured && CompositorSized(bw)) ConfiguredSize(bw, &width, &height);
     if (width != bw->width || height != bw->height) {
         bw->width = width;
         bw->height = height;
