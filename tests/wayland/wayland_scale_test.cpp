@@ -66,8 +66,11 @@ struct WaylandScaleTest : testing::Test {
     {
         output = wl.outputs.front();
         Send(output->output, &wl_output_listener::scale, outputScale);
-        main = CreateWindowExA(0, "WaylandScaleTest", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, outer.cx, outer.cy,
-                               NULL, NULL, NULL, NULL);
+        // Sized after its creation, as the program's window is, which it
+        // makes maximized first: the size it is shown at is the one to fit.
+        main = CreateWindowExA(0, "WaylandScaleTest", "x", WS_OVERLAPPEDWINDOW, 0, 0, 1920, 1080, NULL, NULL, NULL, NULL);
+        MoveWindow(main, 0, 0, outer.cx, outer.cy, FALSE);
+        ShowWindow(main, SW_SHOW);
         ASSERT_FALSE(wl.windows.empty());
         bw = wl.windows.back();
         StandInSetCapabilities(wl.seats.front(), 7, true);

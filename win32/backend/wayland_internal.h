@@ -57,7 +57,7 @@ struct WaylandWindow : BackendWindow {
     uint32_t fraction;        // display pixels a surface unit takes, in 120ths
     int bufferScale;          // as the surface was told (1 under a viewport)
     uint32_t preferred;       // the compositor's fractional scale, in 120ths (0: none came)
-    SIZE opening;             // the logical size, frame and all, it opens at: the scale must let it fit
+    SIZE opening;             // the logical size, frame and all, it was last shown at: the scale must let it fit
     std::vector<wl_output*> outputs;  // that the surface is on
     wp_fractional_scale_v1* fractionalScale;  // with the viewport, where the compositor offers both
     wp_viewport* viewport;

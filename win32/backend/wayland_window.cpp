@@ -170,6 +170,9 @@ const wl_surface_listener wlSurfaceListener = {.enter = OnEnter, .leave = OnLeav
 // destroying it, and showing it again starts with a fresh configure.
 void CreateRole(WaylandWindow* bw)
 {
+    // The size it opens at, which the scale must let fit: USER may size a
+    // window between its creation and its showing.
+    bw->opening = SIZE{bw->width + 2 * bw->frame, bw->height + 2 * bw->frame + bw->caption};
     bw->xdgSurface = xdg_wm_base_get_xdg_surface(wl.wmBase, bw->surface);
     xdg_surface_add_listener(bw->xdgSurface, &surfaceListener, bw);
     bw->toplevel = xdg_surface_get_toplevel(bw->xdgSurface);
@@ -269,7 +272,6 @@ BackendWindow* WaylandCreateWindow(Window* window, const BackendWindowSpec& spec
     bw->y = spec.y;
     bw->width = spec.width;
     bw->height = spec.height;
-    bw->opening = SIZE{spec.width + 2 * spec.frame, spec.height + 2 * spec.frame + spec.caption};
     bw->frameDirty = true;
     bw->surface = wl_compositor_create_surface(wl.compositor);
     wl_surface_add_listener(bw->surface, &wlSurfaceListener, bw);
