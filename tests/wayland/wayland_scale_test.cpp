@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,9 @@ const ScaleCase ScaleCases[] = {
     {"BUSOLKA_SCALE is taken as given, fitting or not", {440, 600}, 1, 0, 2, 2, 1, {880, 1200}, {880, 1200},
      {100, 100}, {42, 19}},
 };
+
+// Named in test lists by its name alone, not by its bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 struct WaylandScaleCaseTest : WaylandScaleTest, testing::WithParamInterface<ScaleCase> {};
 
