@@ -35,6 +35,10 @@ WaylandScaling WaylandScalingOf(const WaylandWindow* bw)
     const WaylandOutput* on = nullptr;
     for (wl_output* output : bw->outputs)
         if (WaylandOutput* o = WaylandFindOutput(output); o && (!on || o->scale > on->scale)) on = o;
+    // Until the surface is on an output (which the compositor says only after
+    // its first commit), the first is where it opens most likely: the first
+    // commit is then neither enlarged by the compositor nor too large to fit.
+    if (!on && !wl.outputs.empty()) on = wl.outputs.front();
     int outputScale = on ? on->scale : 1;
     bool fractional = bw->viewport && bw->preferred;
     uint32_t fraction = fractional ? bw->preferred : static_cast<uint32_t>(outputScale * Denominator);
@@ -43,10 +47,7 @@ WaylandScaling WaylandScalingOf(const WaylandWindow* bw)
     // only places (and may configure at the size it has) must fit as it opens.
     const WaylandWindow* sized = bw->owner ? bw->owner : bw;
     SIZE window = sized->configStates & LaidOut ? SIZE{0, 0} : sized->opening;
-    // Before the surface is on an output, a fractional scale may come: fit
-    // the first, where it opens most likely, rather than show it too large.
-    const WaylandOutput* fit = on ? on : wl.outputs.empty() ? nullptr : wl.outputs.front();
-    SIZE screen = fit ? SIZE{fit->width, fit->height} : SIZE{0, 0};
+    SIZE screen = on ? SIZE{on->width, on->height} : SIZE{0, 0};
     int scale = WholeScale(wl.scaleOverride, static_cast<double>(fraction) / Denominator, window, screen);
     return WaylandScaling{fraction, scale, fractional ? 1 : outputScale};
 }
