@@ -1,17 +1,21 @@
 #!/bin/bash
-# Runs the program under a virtual KWin, which gives its scale through the
-# fractional-scale protocol (and rounded up through wl_output): the program
-# must draw at the whole scale of the rule, into a buffer of exactly the
-# display pixels that its surface covers. Its present log says what each
-# commit was; one must be EXPECTED ("surface WxH scale N buffer WxH
-# geometry WxH").
+# Runs the program under a scaled compositor of its own: a virtual KWin,
+# which gives its scale through the fractional-scale protocol (and rounded
+# up through wl_output), or weston's desktop shell, which places windows at
+# their own size and gives a whole scale through wl_output. The program must
+# draw at the whole scale of the rule, into a buffer of exactly the display
+# pixels that its surface covers. Its present log says what each commit
+# was; one must be EXPECTED ("surface WxH scale N buffer WxH geometry WxH").
 #
-#   kwin_scale.sh --program P --out DIR --scale S --output WxH --expect EXPECTED
+#   scale_test.sh --program P --out DIR --compositor kwin|weston --scale S
+#                 --output WxH --expect EXPECTED
+# The output's size is in the compositor's logical pixels.
 set -u
 
-program="" out="" scale="" output="" expected=""
+program="" out="" compositor="" scale="" output="" expected=""
 while [[ $# -gt 0 ]]; do
     case $1 in
+    --compositor) compositor=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --scale) scale=$2; shift 2 ;;
@@ -43,19 +47,34 @@ fail() {
 # shellcheck source=sway.sh
 source "$(dirname "$0")/sway.sh"
 
-kwin=$(command -v kwin_wayland) || { echo "skipped: no kwin_wayland here"; exit 77; }
-# Its file capabilities keep it from starting in a container; a copy has
-# none, and KWin runs only under its own name.
-kwin_dir=$(mktemp -d /tmp/busolka-kwin.XXXXXX) || fail "cannot make a folder for KWin"
-cp "$kwin" "$kwin_dir/kwin_wayland" || fail "cannot copy $kwin"
-make_runtime_dir privileged
-# The output's size is in KWin's logical pixels.
-XDG_CONFIG_HOME=$runtime/config XDG_CACHE_HOME=$runtime/cache \
-    "$kwin_dir/kwin_wayland" --virtual --scale "$scale" --width "${output%x*}" --height "${output#*x}" \
-    --socket busolka-test --no-lockscreen \
-    >"$out/kwin.log" 2>&1 &
-comp_pid=$!
-wait_for 20 test -e "$runtime/busolka-test" || fail "KWin did not start: $(tail -5 "$out/kwin.log")"
+start_kwin() {
+    local kwin
+    kwin=$(command -v kwin_wayland) || { echo "skipped: no kwin_wayland here"; exit 77; }
+    # Its file capabilities keep it from starting in a container; a copy has
+    # none, and KWin runs only under its own name.
+    kwin_dir=$(mktemp -d /tmp/busolka-kwin.XXXXXX) || fail "cannot make a folder for KWin"
+    cp "$kwin" "$kwin_dir/kwin_wayland" || fail "cannot copy $kwin"
+    make_runtime_dir privileged
+    XDG_CONFIG_HOME=$runtime/config XDG_CACHE_HOME=$runtime/cache \
+        "$kwin_dir/kwin_wayland" --virtual --scale "$scale" --width "${output%x*}" --height "${output#*x}" \
+        --socket busolka-test --no-lockscreen >"$out/kwin.log" 2>&1 &
+    comp_pid=$!
+}
+
+start_weston() {
+    command -v weston >/dev/null || { echo "skipped: no weston here"; exit 77; }
+    make_runtime_dir privileged
+    weston --backend=headless-backend.so --use-pixman --width="${output%x*}" --height="${output#*x}" \
+        --scale="$scale" --shell=desktop-shell.so --socket=busolka-test --no-config >"$out/weston.log" 2>&1 &
+    comp_pid=$!
+}
+
+case $compositor in
+kwin) start_kwin ;;
+weston) start_weston ;;
+*) fail "unknown compositor '$compositor'" ;;
+esac
+wait_for 20 test -e "$runtime/busolka-test" || fail "$compositor did not start: $(tail -5 "$out/$compositor.log")"
 export WAYLAND_DISPLAY=busolka-test
 
 env -u BUSOLKA_BACKEND -u BUSOLKA_SCRIPT -u BUSOLKA_SCALE -u DISPLAY BUSOLKA_PRESENT_LOG="$out/present.log" \
@@ -64,7 +83,7 @@ prog_pid=$!
 
 wait_for 10 grep -q "$expected" "$out/present.log" || fail "no commit of '$expected'"
 # Every commit, before and after: the scale expected, and a buffer of the
-# display pixels that its units cover, rounded halfway up as KWin rounds.
+# display pixels that its units cover, rounded halfway up as toplevels are.
 whole=${expected#* scale }
 whole=${whole%% *}
 awk -v scale="$scale" -v whole="$whole" '{
@@ -73,4 +92,4 @@ awk -v scale="$scale" -v whole="$whole" '{
     if (f["scale"] != whole || b[1] != int(g[1] * scale + 0.5) || b[2] != int(g[2] * scale + 0.5)) { print; bad = 1 }
 } END { exit bad }' "$out/present.log" >"$out/bad.log" ||
     fail "a commit not at $whole with every display pixel: $(cat "$out/bad.log")"
-echo "wayland: kwin@${scale}x $expected"
+echo "wayland: $compositor@${scale}x $expected"

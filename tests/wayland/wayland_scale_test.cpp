@@ -286,12 +286,16 @@ TEST_F(WaylandScaleTest, OnlyALaidOutWindowNeedNotFitAsItOpens)
     EXPECT_EQ(Geometry().cy, 540);
 }
 
-// KWin sends its fractional scale before the surface enters an output, and
-// then configures the size it saw: a window drawn too large until the enter
-// would keep that size.
-TEST_F(WaylandScaleTest, AFractionalScaleBeforeAnOutputFitsTheFirst)
+// The compositor says which output a surface is on only after its first
+// commit, and KWin sends its fractional scale before that and then
+// configures the size it saw: a window drawn too large until then would keep
+// that size. Until then the first output is taken.
+TEST_F(WaylandScaleTest, BeforeTheSurfaceIsOnAnOutputTheFirstIsTaken)
 {
     Open(SIZE{440, 600}, 2, false);
+    EXPECT_EQ(bw->scale, 1);
+    EXPECT_EQ(BufferScale(), 2);
+    EXPECT_EQ(Geometry().cx, 220);
     Prefer(240);
     EXPECT_EQ(bw->scale, 1);
     EXPECT_EQ(Geometry().cx, 220);
