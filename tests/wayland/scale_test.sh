@@ -6,15 +6,19 @@
 # draw at the whole scale of the rule, into a buffer of exactly the display
 # pixels that its surface covers. Its present log says what each commit
 # was; one must be EXPECTED ("surface WxH scale N buffer WxH geometry WxH").
+# Under weston, whose screenshots a test can take, the client area must also
+# show on the screen as the headless picture, pixel for pixel, enlarged by
+# the whole scale.
 #
-#   scale_test.sh --program P --out DIR --compositor kwin|weston --scale S
-#                 --output WxH --expect EXPECTED
+#   scale_test.sh --program P --picture WL_PICTURE --out DIR --compositor kwin|weston
+#                 --scale S --output WxH --expect EXPECTED
 # The output's size is in the compositor's logical pixels.
 set -u
 
-program="" out="" compositor="" scale="" output="" expected=""
+program="" picture="" out="" compositor="" scale="" output="" expected=""
 while [[ $# -gt 0 ]]; do
     case $1 in
+    --picture) picture=$2; shift 2 ;;
     --compositor) compositor=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
@@ -62,11 +66,37 @@ start_kwin() {
 }
 
 start_weston() {
-    command -v weston >/dev/null || { echo "skipped: no weston here"; exit 77; }
+    for tool in weston weston-screenshooter; do
+        command -v $tool >/dev/null || { echo "skipped: no $tool here"; exit 77; }
+    done
     make_runtime_dir privileged
+    # --debug lets weston-screenshooter take its shots.
     weston --backend=headless-backend.so --use-pixman --width="${output%x*}" --height="${output#*x}" \
-        --scale="$scale" --shell=desktop-shell.so --socket=busolka-test --no-config >"$out/weston.log" 2>&1 &
+        --scale="$scale" --shell=desktop-shell.so --socket=busolka-test --no-config --debug \
+        >"$out/weston.log" 2>&1 &
     comp_pid=$!
+}
+
+# The headless picture of the client area, at the size of the expected
+# commit, must lie somewhere in weston's screenshot, enlarged by the scale.
+shown_as_headless() {
+    local client whole=$1
+    client=${expected#surface }
+    client=${client%% *}
+    # Our frame is there where weston draws none: 8 on each side, 31 above.
+    local w=$(( ${client%x*} - 16 )) h=$(( ${client#*x} - 39 ))
+    printf 'resize %s %s\nshot %s\nquit 0\n' "$w" "$h" "$out/expected.png" >"$out/headless.script"
+    BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless.script timeout 20 "$program" >"$out/headless.log" 2>&1 ||
+        fail "the headless run failed: $(cat "$out/headless.log")"
+    (( whole == 1 )) || fail "the screenshot check knows scale 1 only"
+    local dir=$out/screenshooter
+    for _ in $(seq 50); do
+        rm -rf "$dir" && mkdir -p "$dir"
+        (cd "$dir" && weston-screenshooter >>"$out/screenshooter.log" 2>&1) && mv "$dir"/*.png "$out/shot.png" &&
+            "$picture" find "$out/shot.png" "$out/expected.png" >/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the screen does not show the headless picture $out/expected.png at scale $whole: see $out/shot.png"
 }
 
 case $compositor in
@@ -92,4 +122,5 @@ awk -v scale="$scale" -v whole="$whole" '{
     if (f["scale"] != whole || b[1] != int(g[1] * scale + 0.5) || b[2] != int(g[2] * scale + 0.5)) { print; bad = 1 }
 } END { exit bad }' "$out/present.log" >"$out/bad.log" ||
     fail "a commit not at $whole with every display pixel: $(cat "$out/bad.log")"
+[[ $compositor == weston ]] && shown_as_headless "$whole"
 echo "wayland: $compositor@${scale}x $expected"
