@@ -69,7 +69,8 @@ struct WaylandScaleTest : testing::Test {
         Send(output->output, &wl_output_listener::scale, outputScale);
         // Sized after its creation, as the program's window is, which it
         // makes maximized first: the size it is shown at is the one to fit.
-        main = CreateWindowExA(0, "WaylandScaleTest", "x", WS_OVERLAPPEDWINDOW, 0, 0, 1920, 1080, NULL, NULL, NULL, NULL);
+        main = CreateWindowExA(0, "WaylandScaleTest", "x", WS_OVERLAPPEDWINDOW, 0, 0, 1920, 1080, NULL, NULL, NULL,
+                               NULL);
         MoveWindow(main, 0, 0, outer.cx, outer.cy, FALSE);
         ShowWindow(main, SW_SHOW);
         ASSERT_FALSE(wl.windows.empty());

@@ -184,7 +184,8 @@ void LogCommit(const WaylandWindow* bw, size_t rects, long long pixels, int64_t 
 {
     char line[256];
     int n = snprintf(line, sizeof line,
-                     "present %lld rects %zu pixels %lld surface %dx%d scale %d buffer %dx%d geometry %dx%d began %lld\n",
+                     "present %lld rects %zu pixels %lld surface %dx%d scale %d buffer %dx%d geometry %dx%d "
+                     "began %lld\n",
                      static_cast<long long>(MonotonicNs()), rects, pixels, WaylandSurfaceWidth(bw),
                      WaylandSurfaceHeight(bw), bw->scale, WaylandBufferWidth(bw), WaylandBufferHeight(bw),
                      WaylandUnitsFor(bw, WaylandSurfaceWidth(bw)), WaylandUnitsFor(bw, WaylandSurfaceHeight(bw)),
