@@ -145,7 +145,8 @@ struct WaylandScaling {
 };
 // What the window should draw at now: the whole-scale rule over the
 // compositor's preferred fractional scale where it sent one (through a
-// viewport), else the largest integer scale of the outputs it is on.
+// viewport), else the largest integer scale of the outputs it is on (the
+// first output before it is on any), fitting the window to that output.
 WaylandScaling WaylandScalingOf(const WaylandWindow* bw);
 // Display pixels that `units` surface units cover, rounded halfway away from
 // zero as the fractional-scale protocol rounds a toplevel's size.
