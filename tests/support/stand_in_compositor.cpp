@@ -8,7 +8,9 @@
 
 namespace {
 
-enum GlobalName : uint32_t { Compositor = 1, Shm, WmBase, Decorations, Activation, FirstOutput, SecondOutput };
+enum GlobalName : uint32_t {
+    Compositor = 1, Shm, WmBase, Decorations, Activation, FirstOutput, SecondOutput, Viewporter, FractionalScale
+};
 
 std::string keymapText;
 uint32_t serial = 100;
@@ -29,6 +31,10 @@ void Roundtrip()
         Announce(Activation, &xdg_activation_v1_interface, 1);
         Announce(FirstOutput, &wl_output_interface, 3);
         Announce(SecondOutput, &wl_output_interface, 3);
+        // A surface of the backend's uses a fractional scale only once the
+        // compositor sends it one.
+        Announce(Viewporter, &wp_viewporter_interface, 1);
+        Announce(FractionalScale, &wp_fractional_scale_manager_v1_interface, 1);
         StandInAddSeat(StandInFirstSeatName);
         return;
     }

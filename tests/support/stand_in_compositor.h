@@ -1,7 +1,8 @@
 // The compositor's side for programs that run the wayland backend on the
 // stand-in transport (wayland_stand_in.h): its globals (two outputs, one
-// seat with pointer, keyboard and touch), the default keymap and the
-// configure sequence of a toplevel.
+// seat with pointer, keyboard and touch, the viewporter and the fractional
+// scale manager), the default keymap and the configure sequence of a
+// toplevel.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ bool StandInConnect();
 // Announces a seat of this name; the backend binds it.
 void StandInAddSeat(uint32_t name);
 // The first name free for a seat.
-const uint32_t StandInFirstSeatName = 8;
+const uint32_t StandInFirstSeatName = 10;
 // Sends the seat's keyboard a keymap: the default one, or this text, in this format.
 void StandInSendKeymap(WaylandSeat* s, const std::string* text = nullptr,
                        uint32_t format = WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -17,6 +18,7 @@ namespace {
 
 std::set<const void*> live;
 std::map<std::pair<const wl_interface*, uint32_t>, unsigned> requests;
+std::map<std::pair<const void*, uint32_t>, std::vector<intptr_t>> lastArguments;  // by object and opcode
 std::vector<wl_callback*> frameCallbacks;
 std::vector<wl_buffer*> heldBuffers;
 std::map<const void*, wl_buffer*> attached;  // by surface, until its commit
@@ -38,6 +40,9 @@ void Destroy(StandInProxy* p)
 {
     if (!live.erase(p)) return;
     Erase(frameCallbacks, p);
+    // A later object may get the same address.
+    for (auto it = lastArguments.lower_bound({p, 0}); it != lastArguments.end() && it->first.first == p;)
+        it = lastArguments.erase(it);
     Erase(heldBuffers, p);
     attached.erase(p);
     for (auto& [surface, buffer] : attached)
@@ -66,6 +71,12 @@ std::vector<void*> StandInObjects(const wl_interface* interface)
     return objects;
 }
 
+std::vector<intptr_t> StandInLastArguments(const void* object, uint32_t opcode)
+{
+    auto it = lastArguments.find({object, opcode});
+    return it == lastArguments.end() ? std::vector<intptr_t>{} : it->second;
+}
+
 std::vector<wl_callback*> StandInTakeFrameCallbacks() { return std::exchange(frameCallbacks, {}); }
 std::vector<wl_buffer*> StandInTakeHeldBuffers() { return std::exchange(heldBuffers, {}); }
 
@@ -77,13 +88,25 @@ wl_proxy* __wrap_wl_proxy_marshal_flags(wl_proxy* proxy, uint32_t opcode, const 
     StandInProxy* p = StandInOf(proxy);
     if (!p) abort();  // a request on an object that is gone
     ++requests[{p->interface, opcode}];
+    // The arguments as the request's signature has them: numbers and
+    // descriptors as int, objects, strings, arrays and new ids as pointers.
+    std::vector<intptr_t>& arguments = lastArguments[{p, opcode}];
+    arguments.clear();
+    va_list args;
+    va_start(args, flags);
+    // The display's requests (sync, get_registry) take only a new id.
+    const char* signature = p->interface ? p->interface->methods[opcode].signature : "n";
+    for (const char* c = signature; *c; ++c) {
+        if (strchr("iufh", *c))
+            arguments.push_back(va_arg(args, int));
+        else if (strchr("osan", *c))
+            arguments.push_back(reinterpret_cast<intptr_t>(va_arg(args, void*)));
+    }
+    va_end(args);
     StandInProxy* made = interface ? Make(interface, version) : nullptr;
     if (p->interface == &wl_surface_interface) {
         if (opcode == WL_SURFACE_ATTACH) {
-            va_list args;
-            va_start(args, flags);
-            attached[p] = va_arg(args, wl_buffer*);
-            va_end(args);
+            attached[p] = reinterpret_cast<wl_buffer*>(arguments.at(0));
         } else if (opcode == WL_SURFACE_COMMIT && attached.count(p)) {
             wl_buffer* b = attached[p];
             attached.erase(p);

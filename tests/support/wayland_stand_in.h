@@ -38,6 +38,9 @@ extern std::function<void()> StandInRoundtrip;
 
 // Requests sent so far on objects of this interface, by opcode.
 unsigned StandInRequests(const wl_interface* interface, uint32_t opcode);
+// The arguments of the last request of this opcode on an object, in the
+// order of its signature (new ids as null); empty if none was sent.
+std::vector<intptr_t> StandInLastArguments(const void* object, uint32_t opcode);
 // The live objects of an interface.
 std::vector<void*> StandInObjects(const wl_interface* interface);
 // Frame callbacks asked for and not yet done, taken from the list.

@@ -29,14 +29,12 @@ int64_t PresentClockNs()
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-void LogPresent(int64_t began, long long rects, long long pixels, const char* shape, int width, int height,
-                const char* flag, int flagValue)
+void LogPresent(int64_t began, long long rects, long long pixels, const char* details)
 {
     if (!PresentLogging()) return;
-    char line[192];
-    int n = snprintf(line, sizeof line, "present %lld rects %lld pixels %lld %s %dx%d %s %d began %lld\n",
-                     static_cast<long long>(PresentClockNs()), rects, pixels, shape, width, height, flag, flagValue,
-                     static_cast<long long>(began));
+    char line[256];
+    int n = snprintf(line, sizeof line, "present %lld rects %lld pixels %lld %s began %lld\n",
+                     static_cast<long long>(PresentClockNs()), rects, pixels, details, static_cast<long long>(began));
     if (n <= 0 || n >= static_cast<int>(sizeof line)) return;
     // One write a line, so that a reader never sees half of one; a line that
     // cannot be written is lost, not retried.

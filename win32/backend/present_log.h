@@ -11,10 +11,8 @@ bool PresentLogging();
 // read too.
 int64_t PresentClockNs();
 
-// Appends "present NOW rects R pixels P SHAPE WxH FLAG N began B", NOW
-// being this moment and B when the present began (to tell its own cost from
-// the drawing before it). SHAPE names what was filled, at width × height
-// display pixels; FLAG names one number the backend adds (x11: "image", "shm";
-// wayland: "surface", "scale").
-void LogPresent(int64_t began, long long rects, long long pixels, const char* shape, int width, int height,
-                const char* flag, int flagValue);
+// Appends "present NOW rects R pixels P DETAILS began B", NOW being this
+// moment and B when the present began (to tell its own cost from the drawing
+// before it). DETAILS are the backend's own words, each with its number:
+// x11 "image WxH shm N"; wayland "surface WxH scale N buffer WxH geometry WxH".
+void LogPresent(int64_t began, long long rects, long long pixels, const char* details);

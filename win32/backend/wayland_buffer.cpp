@@ -106,6 +106,34 @@ void DrawFrameImage(WaylandWindow* bw)
     DrawWindowFrame(&s, LayOutFrame(RECT{0, 0, width, height}, bw->look), bw->look, state, bw->title);
 }
 
+// The display pixels past the last logical column and row, where the
+// surface's units cover a little more than its logical pixels: the edge
+// repeated, for the part of them beside `area` (logical).
+void FillPastEdges(const WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
+{
+    const int s = bw->scale, right = WaylandSurfaceWidth(bw) * s, bottom = WaylandSurfaceHeight(bw) * s;
+    if (area.right * s == right && b.width > right)
+        for (int y = area.top * s; y < area.bottom * s; ++y) {
+            uint32_t* row = b.pixels + static_cast<int64_t>(y) * b.width;
+            std::fill(row + right, row + b.width, row[right - 1]);
+        }
+    if (area.bottom * s == bottom && b.height > bottom) {
+        int left = area.left * s, end = area.right * s == right ? b.width : area.right * s;
+        const uint32_t* edge = b.pixels + static_cast<int64_t>(bottom - 1) * b.width;
+        for (int y = bottom; y < b.height; ++y)
+            std::copy(edge + left, edge + end, b.pixels + static_cast<int64_t>(y) * b.width + left);
+    }
+}
+
+// The display pixels of a logical area of the surface, with those past the
+// edges that it reaches.
+RECT DisplayArea(const WaylandWindow* bw, const WaylandBuffer& b, const RECT& area)
+{
+    const int s = bw->scale;
+    return RECT{area.left * s, area.top * s, area.right == WaylandSurfaceWidth(bw) ? b.width : area.right * s,
+                area.bottom == WaylandSurfaceHeight(bw) ? b.height : area.bottom * s};
+}
+
 // Fills `area` (surface, logical) of a buffer: the client's pixels inside the
 // client area, our frame around it.
 void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
@@ -165,8 +193,8 @@ void WaylandCommit(WaylandWindow* bw)
         if (!candidate.busy) b = &candidate;
     // Both held by the compositor: the next release commits.
     if (!b) return;
-    if (b->width != width * bw->scale || b->height != height * bw->scale) {
-        if (!AllocateBuffer(bw, *b, width * bw->scale, height * bw->scale)) return;
+    if (b->width != WaylandBufferWidth(bw) || b->height != WaylandBufferHeight(bw)) {
+        if (!AllocateBuffer(bw, *b, WaylandBufferWidth(bw), WaylandBufferHeight(bw))) return;
         b->missing.assign(1, RECT{0, 0, width, height});
     }
     if (bw->frameDirty) DrawFrameImage(bw);
@@ -178,7 +206,10 @@ void WaylandCommit(WaylandWindow* bw)
     Region fill;
     for (const RECT& r : bw->damage) RegionAddRect(fill, Clip(r, width, height));
     for (const RECT& r : b->missing) RegionAddRect(fill, Clip(r, width, height));
-    for (const RECT& r : fill.rects) Fill(bw, *b, r);
+    for (const RECT& r : fill.rects) {
+        Fill(bw, *b, r);
+        FillPastEdges(bw, *b, r);
+    }
     b->missing.clear();
     for (WaylandBuffer& other : bw->buffers) {
         if (&other == b) continue;
@@ -190,14 +221,15 @@ void WaylandCommit(WaylandWindow* bw)
         }
     }
 
+    WaylandSetViewport(bw);
     wl_surface_attach(bw->surface, b->buffer, 0, 0);
     if (bw->damage.size() > MostDamageRects) bw->damage.assign(1, all);
     long long pixels = 0;
     for (const RECT& r : bw->damage) {
         RECT c = Clip(r, width, height);
         if (Empty(c)) continue;
-        wl_surface_damage_buffer(bw->surface, c.left * bw->scale, c.top * bw->scale, (c.right - c.left) * bw->scale,
-                                 (c.bottom - c.top) * bw->scale);
+        RECT d = DisplayArea(bw, *b, c);
+        wl_surface_damage_buffer(bw->surface, d.left, d.top, d.right - d.left, d.bottom - d.top);
         pixels += static_cast<long long>(c.right - c.left) * (c.bottom - c.top);
     }
     size_t rects = bw->damage.size();
@@ -209,8 +241,13 @@ void WaylandCommit(WaylandWindow* bw)
     b->busy = true;
     bw->ackToCommit = false;
     if (wl_display_flush(wl.display) < 0 && errno != EAGAIN) WaylandConnectionLost();
-    LogPresent(began, static_cast<long long>(rects), pixels, "surface", WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw),
-               "scale", bw->scale);
+    if (PresentLogging()) {
+        char details[128];
+        snprintf(details, sizeof details, "surface %dx%d scale %d buffer %dx%d geometry %dx%d", WaylandSurfaceWidth(bw),
+                 WaylandSurfaceHeight(bw), bw->scale, WaylandBufferWidth(bw), WaylandBufferHeight(bw),
+                 WaylandUnitsFor(bw, WaylandSurfaceWidth(bw)), WaylandUnitsFor(bw, WaylandSurfaceHeight(bw)));
+        LogPresent(began, static_cast<long long>(rects), pixels, details);
+    }
 }
 
 bool WaylandCreateFramebuffer(BackendWindow* backendWindow, int width, int height, Framebuffer* fb)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/scale.h"
 #include "backend/wayland_internal.h"
 
 WaylandState wl;
@@ -67,6 +68,11 @@ void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
             static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
     } else if (strcmp(interface, xdg_activation_v1_interface.name) == 0) {
         wl.activation = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
+    } else if (strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+        wl.fractionalScaleManager = static_cast<wp_fractional_scale_manager_v1*>(
+            bind(&wp_fractional_scale_manager_v1_interface, 1));
+    } else if (strcmp(interface, wp_viewporter_interface.name) == 0) {
+        wl.viewporter = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
     } else if (strcmp(interface, wl_output_interface.name) == 0) {
         WaylandOutput* o = new WaylandOutput{};
         o->name = name;
@@ -104,6 +110,7 @@ ConnectResult Connect()
     const char* env = getenv("WAYLAND_DISPLAY");
     if ((!env || !*env) && !getenv("WAYLAND_SOCKET")) return ConnectResult::NoDisplay;
     wl.displayName = std::string("WAYLAND_DISPLAY=") + (env ? env : "");
+    wl.scaleOverride = ScaleOverride(getenv("BUSOLKA_SCALE"));
     wl.display = wl_display_connect(nullptr);
     if (!wl.display) {
         fprintf(stderr, "busolka: cannot connect to the Wayland compositor %s\n", wl.displayName.c_str());
@@ -150,9 +157,12 @@ void ScreenSize(int* width, int* height)
 {
     *width = *height = 0;
     if (wl.outputs.empty()) return;
+    // In the logical pixels of the main window, or of a window that fits.
     const WaylandOutput* o = wl.outputs.front();
-    *width = o->width / o->scale;
-    *height = o->height / o->scale;
+    int scale = wl.windows.empty() ? WholeScale(wl.scaleOverride, o->scale, SIZE{0, 0}, SIZE{0, 0})
+                                   : wl.windows.front()->scale;
+    *width = o->width / scale;
+    *height = o->height / scale;
 }
 
 void Flush()

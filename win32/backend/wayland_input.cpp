@@ -58,8 +58,8 @@ void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_f
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     ReleaseButtons(s);
     s->pointerWindow = surface ? WaylandFindWindow(surface) : nullptr;
-    s->pointerX = wl_fixed_to_double(x);
-    s->pointerY = wl_fixed_to_double(y);
+    s->pointerX = WaylandLogicalPoint(s->pointerWindow, x);
+    s->pointerY = WaylandLogicalPoint(s->pointerWindow, y);
 }
 
 void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*)
@@ -72,8 +72,8 @@ void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*)
 void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y)
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
-    s->pointerX = wl_fixed_to_double(x);
-    s->pointerY = wl_fixed_to_double(y);
+    s->pointerX = WaylandLogicalPoint(s->pointerWindow, x);
+    s->pointerY = WaylandLogicalPoint(s->pointerWindow, y);
     WaylandWindow* bw = s->pointerWindow;
     if (!bw) return;
     int cx, cy;
@@ -218,7 +218,7 @@ void OnTouchDown(void* data, wl_touch*, uint32_t serial, uint32_t, wl_surface* s
     WaylandWindow* bw = surface ? WaylandFindWindow(surface) : nullptr;
     // One finger is the left button, unless the pointer holds that.
     if (s->touchId >= 0 || !bw || (s->buttonsDown & Bit(MouseButton::Left))) return;
-    double sx = wl_fixed_to_double(x), sy = wl_fixed_to_double(y);
+    double sx = WaylandLogicalPoint(bw, x), sy = WaylandLogicalPoint(bw, y);
     WaylandRaiseDialogOf(bw, s, serial);
     if (!InClientArea(bw, sx, sy)) {
         if (WaylandDrawsFrame(bw)) WaylandFramePressed(bw, s, static_cast<int>(sx), static_cast<int>(sy), serial);
@@ -253,8 +253,8 @@ void OnTouchMotion(void* data, wl_touch*, uint32_t, int32_t id, wl_fixed_t x, wl
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     if (id != s->touchId || !s->touchWindow) return;
-    s->pointerX = wl_fixed_to_double(x);
-    s->pointerY = wl_fixed_to_double(y);
+    s->pointerX = WaylandLogicalPoint(s->touchWindow, x);
+    s->pointerY = WaylandLogicalPoint(s->touchWindow, y);
     int cx, cy;
     ClientPoint(s->touchWindow, s->pointerX, s->pointerY, &cx, &cy);
     UserMouseMove(s->touchWindow->window, cx, cy);

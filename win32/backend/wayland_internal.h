@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
-// One wl_shm buffer of a window, in display pixels (logical × scale).
+// One wl_shm buffer of a window, in display pixels: the surface's logical
+// pixels × scale, and past them the few display pixels that the surface's
+// units cover beyond (see WaylandBufferWidth).
 struct WaylandBuffer {
     wl_buffer* buffer;
     uint32_t* pixels;
@@ -49,8 +53,15 @@ struct WaylandWindow : BackendWindow {
     int configWidth, configHeight;  // of the toplevel configure in progress (0: ours to choose)
     uint32_t configStates;    // bits of xdg_toplevel_state
 
-    int scale;                // display pixels a logical pixel takes
+    int scale;                // display pixels a logical pixel takes, a whole number
+    uint32_t fraction;        // display pixels a surface unit takes, in 120ths
+    int bufferScale;          // as the surface was told (1 under a viewport)
+    uint32_t preferred;       // the compositor's fractional scale, in 120ths (0: none came)
+    SIZE opening;             // the logical size, frame and all, it was last shown at: the scale must let it fit
     std::vector<wl_output*> outputs;  // that the surface is on
+    wp_fractional_scale_v1* fractionalScale;  // with the viewport, where the compositor offers both
+    wp_viewport* viewport;
+    int viewportWidth, viewportHeight;  // the destination set, in surface units (0: none)
 
     std::vector<uint32_t> fb;  // what USER draws into, client-sized
     int fbWidth, fbHeight;
@@ -75,7 +86,7 @@ struct WaylandSeat {
     wl_keyboard* keyboard;
     wl_touch* touch;
     WaylandWindow* pointerWindow;
-    double pointerX, pointerY;  // surface coordinates
+    double pointerX, pointerY;  // surface coordinates, in logical pixels
     unsigned buttonsDown;       // bits of the MouseButtons whose press USER heard
     uint32_t lastSerial;        // of the last press, for moves and activation
     WaylandWindow* keyboardWindow;
@@ -93,6 +104,9 @@ struct WaylandState {
     xdg_wm_base* wmBase;
     zxdg_decoration_manager_v1* decorationManager;
     xdg_activation_v1* activation;
+    wp_fractional_scale_manager_v1* fractionalScaleManager;
+    wp_viewporter* viewporter;
+    int scaleOverride;   // BUSOLKA_SCALE, or 0
     xkb_context* xkb;
     std::vector<WaylandOutput*> outputs;
     std::vector<WaylandSeat*> seats;
@@ -117,8 +131,41 @@ bool WaylandDrawsFrame(const WaylandWindow* bw);
 // Surface size in logical pixels.
 int WaylandSurfaceWidth(const WaylandWindow* bw);
 int WaylandSurfaceHeight(const WaylandWindow* bw);
-// The largest scale of the outputs the surface is on changed: follow it.
+// The scale of the outputs the surface is on, or its preferred fractional
+// scale, changed: follow it.
 void WaylandUpdateScale(WaylandWindow* bw);
+
+// The surface's three measures: the compositor's surface units, the
+// display's pixels, and the program's logical pixels of `scale` display
+// pixels each (wayland_scale.cpp).
+struct WaylandScaling {
+    uint32_t fraction;  // display pixels a surface unit takes, in 120ths
+    int scale;          // display pixels a logical pixel takes
+    int bufferScale;    // for wl_surface_set_buffer_scale
+};
+// What the window should draw at now: the whole-scale rule over the
+// compositor's preferred fractional scale where it sent one (through a
+// viewport), else the largest integer scale of the outputs it is on (the
+// first output before it is on any), fitting the window to that output.
+WaylandScaling WaylandScalingOf(const WaylandWindow* bw);
+// Display pixels that `units` surface units cover, rounded halfway away from
+// zero as the fractional-scale protocol rounds a toplevel's size.
+int WaylandDisplayPixels(const WaylandWindow* bw, int units);
+// The fewest surface units whose display pixels hold `logical` pixels.
+int WaylandUnitsFor(const WaylandWindow* bw, int logical);
+// The logical pixels that fit the display pixels of `units` surface units.
+int WaylandLogicalOfUnits(const WaylandWindow* bw, int units);
+// A point in surface units, in logical pixels (as is for no window).
+double WaylandLogicalPoint(const WaylandWindow* bw, wl_fixed_t units);
+// Buffer size in display pixels: all that the surface's units cover.
+int WaylandBufferWidth(const WaylandWindow* bw);
+int WaylandBufferHeight(const WaylandWindow* bw);
+// The fractional-scale and viewport objects of a new surface, where the
+// compositor offers both; and their end, before the surface's.
+void WaylandAddScaling(WaylandWindow* bw);
+void WaylandRemoveScaling(WaylandWindow* bw);
+// Before a commit with a buffer: the viewport's destination, if it changed.
+void WaylandSetViewport(WaylandWindow* bw);
 // Commits what changed, if the compositor is ready for a new frame.
 void WaylandCommit(WaylandWindow* bw);
 // Our frame, its title or its colours changed: draw it anew.

@@ -17,15 +17,43 @@ bool HasState(uint32_t states, xdg_toplevel_state s) { return (states >> s) & 1u
 void SetFixedSize(WaylandWindow* bw)
 {
     if (!bw->dialog || !bw->toplevel) return;
-    int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
+    int width = WaylandUnitsFor(bw, WaylandSurfaceWidth(bw)), height = WaylandUnitsFor(bw, WaylandSurfaceHeight(bw));
     xdg_toplevel_set_min_size(bw->toplevel, width, height);
     xdg_toplevel_set_max_size(bw->toplevel, width, height);
 }
 
+// The compositor chose the window's size, in its last configure.
+bool CompositorSized(const WaylandWindow* bw) { return !bw->dialog && bw->configWidth > 0 && bw->configHeight > 0; }
+
 void SetGeometry(WaylandWindow* bw)
 {
     if (bw->xdgSurface)
-        xdg_surface_set_window_geometry(bw->xdgSurface, 0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw));
+        xdg_surface_set_window_geometry(bw->xdgSurface, 0, 0, WaylandUnitsFor(bw, WaylandSurfaceWidth(bw)),
+                                        WaylandUnitsFor(bw, WaylandSurfaceHeight(bw)));
+}
+
+// The client size of the compositor's size, in logical pixels.
+void ConfiguredSize(const WaylandWindow* bw, int* width, int* height)
+{
+    *width = std::max(1, WaylandLogicalOfUnits(bw, bw->configWidth) - (WaylandDrawsFrame(bw) ? 2 * bw->frame : 0));
+    *height = std::max(1, WaylandLogicalOfUnits(bw, bw->configHeight) -
+                              (WaylandDrawsFrame(bw) ? 2 * bw->frame + bw->caption : 0));
+}
+
+// Takes the scale the window should draw at now; true if it changed.
+bool Rescale(WaylandWindow* bw)
+{
+    WaylandScaling now = WaylandScalingOf(bw);
+    if (now.fraction == bw->fraction && now.scale == bw->scale && now.bufferScale == bw->bufferScale) return false;
+    bw->fraction = now.fraction;
+    if (now.bufferScale != bw->bufferScale) wl_surface_set_buffer_scale(bw->surface, now.bufferScale);
+    bw->bufferScale = now.bufferScale;
+    if (now.scale != bw->scale) {
+        bw->scale = now.scale;
+        UserScaleChanged(bw->window, bw->scale);
+        WaylandReported();
+    }
+    return true;
 }
 
 void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states)
@@ -67,6 +95,9 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
     bool activated = HasState(bw->configStates, XDG_TOPLEVEL_STATE_ACTIVATED);
     bool first = !bw->configured;
     bw->configured = true;
+    // Whether the compositor lays the window out may change the scale.
+    bool rescaled = Rescale(bw);
+    if (rescaled) SetFixedSize(bw);
     if (maximized != bw->maximized) {
         bw->maximized = maximized;
         UserMaximizedChanged(bw->window, maximized);
@@ -74,12 +105,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
     }
     int width = bw->width, height = bw->height;
     // A dialog keeps its size; zero leaves the size to us.
-    if (!bw->dialog && bw->configWidth > 0 && bw->configHeight > 0) {
-        width = bw->configWidth - (WaylandDrawsFrame(bw) ? 2 * bw->frame : 0);
-        height = bw->configHeight - (WaylandDrawsFrame(bw) ? 2 * bw->frame + bw->caption : 0);
-        width = std::max(1, width);
-        height = std::max(1, height);
-    }
+    if (CompositorSized(bw)) ConfiguredSize(bw, &width, &height);
     if (activated != bw->activated) {
         bw->activated = activated;
         if (WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
@@ -91,6 +117,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
     if (width != bw->width || height != bw->height) {
         bw->width = width;
         bw->height = height;
+        if (rescaled) bw->damage.push_back(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)});
         // Our frame's image is surface-sized.
         bw->frameDirty = true;
         SetGeometry(bw);
@@ -100,7 +127,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
         // makes as it paints the new client area.
         return;
     }
-    if (first) {
+    if (first || rescaled) {
         RECT all = {0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)};
         bw->damage.push_back(all);
     }
@@ -143,6 +170,9 @@ const wl_surface_listener wlSurfaceListener = {.enter = OnEnter, .leave = OnLeav
 // destroying it, and showing it again starts with a fresh configure.
 void CreateRole(WaylandWindow* bw)
 {
+    // The size it opens at, which the scale must let fit: USER may size a
+    // window between its creation and its showing.
+    bw->opening = SIZE{bw->width + 2 * bw->frame, bw->height + 2 * bw->frame + bw->caption};
     bw->xdgSurface = xdg_wm_base_get_xdg_surface(wl.wmBase, bw->surface);
     xdg_surface_add_listener(bw->xdgSurface, &surfaceListener, bw);
     bw->toplevel = xdg_surface_get_toplevel(bw->xdgSurface);
@@ -207,14 +237,21 @@ int WaylandSurfaceHeight(const WaylandWindow* bw)
 
 void WaylandUpdateScale(WaylandWindow* bw)
 {
-    int scale = 1;
-    for (wl_output* output : bw->outputs)
-        if (WaylandOutput* o = WaylandFindOutput(output)) scale = std::max(scale, o->scale);
-    if (scale == bw->scale) return;
-    bw->scale = scale;
-    wl_surface_set_buffer_scale(bw->surface, scale);
-    UserScaleChanged(bw->window, scale);
-    WaylandReported();
+    if (!Rescale(bw)) return;
+    // A size the compositor gave keeps its surface units, so its logical
+    // pixels follow; a size of ours keeps its logical pixels, and the units
+    // follow them.
+    int width = bw->width, height = bw->height;
+    if (bw->configured && CompositorSized(bw)) ConfiguredSize(bw, &width, &height);
+    if (width != bw->width || height != bw->height) {
+        bw->width = width;
+        bw->height = height;
+        bw->frameDirty = true;
+        UserClientMoved(bw->window, bw->x, bw->y, width, height);
+        WaylandReported();
+    }
+    SetFixedSize(bw);
+    SetGeometry(bw);
     bw->damage.push_back(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)});
     WaylandCommit(bw);
 }
@@ -235,10 +272,10 @@ BackendWindow* WaylandCreateWindow(Window* window, const BackendWindowSpec& spec
     bw->y = spec.y;
     bw->width = spec.width;
     bw->height = spec.height;
-    bw->scale = 1;
     bw->frameDirty = true;
     bw->surface = wl_compositor_create_surface(wl.compositor);
     wl_surface_add_listener(bw->surface, &wlSurfaceListener, bw);
+    WaylandAddScaling(bw);
     wl.windows.push_back(bw);
     return bw;
 }
@@ -255,6 +292,7 @@ void WaylandDestroyWindow(BackendWindow* backendWindow)
     if (wl.display && !wl.lost) {
         DestroyRole(bw);
         WaylandDestroyBuffers(bw);
+        WaylandRemoveScaling(bw);
         wl_surface_destroy(bw->surface);
         wl_display_flush(wl.display);
     }

@@ -430,7 +430,9 @@ void X11PresentFramebuffer(BackendWindow* backendWindow, const RECT* rects, int 
     if (PresentLogging()) {
         // The time logged is when the server has the pixels.
         XSync(x11.display, False);
-        LogPresent(began, sent, pixels, "image", bw->image->width, bw->image->height, "shm", bw->shared ? 1 : 0);
+        char details[64];
+        snprintf(details, sizeof details, "image %dx%d shm %d", bw->image->width, bw->image->height, bw->shared ? 1 : 0);
+        LogPresent(began, sent, pixels, details);
     }
 }
 
