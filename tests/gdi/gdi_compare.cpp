@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_dump.h"
 #include "png_file.h"
 
 extern char** environ;
@@ -149,49 +150,6 @@ std::string ReadText(const std::string& path)
     return out;
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-};
-
-bool ReadDump(const std::string& path, Picture& p)
-{
-    std::ifstream in(path, std::ios::binary);
-    int32_t size[2];
-    if (!in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] <= 0 || size[1] <= 0) return false;
-    p.width = size[0];
-    p.height = size[1];
-    p.pixels.resize(static_cast<size_t>(p.width) * p.height);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(p.pixels.data()), p.pixels.size() * 4));
-}
-
-// Small pictures are enlarged so that single pixels can be seen.
-bool WriteEnlarged(const std::string& path, const Picture& p)
-{
-    int scale = std::max(1, std::min(16, 320 / std::max(p.width, p.height)));
-    int w = p.width * scale, h = p.height * scale;
-    std::vector<uint32_t> big(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) big[static_cast<size_t>(y) * w + x] = p.pixels[(y / scale) * p.width + x / scale];
-    return WritePng(path, big.data(), w, h, w);
-}
-
-// Equal pixels are dimmed, differing ones are magenta.
-Picture DiffOf(const Picture& expected, const Picture& actual, long& differing)
-{
-    Picture diff = expected;
-    differing = 0;
-    for (size_t i = 0; i < diff.pixels.size(); ++i) {
-        if (expected.pixels[i] != actual.pixels[i]) {
-            diff.pixels[i] = 0xFF00FF;
-            ++differing;
-        } else {
-            diff.pixels[i] = (expected.pixels[i] >> 2) & 0x3F3F3F;
-        }
-    }
-    return diff;
-}
-
 std::string FileName(std::string name)
 {
     for (char& c : name)
@@ -210,14 +168,14 @@ long ExplainCase(const Options& o, const std::string& dir, const std::string& na
                           WineLog(base + ".wine"));
     if (Wait(ours) != 0 || Wait(windows) != 0) return -1;
     Picture expected, actual;
-    if (!ReadDump(base + ".wine.raw", expected) || !ReadDump(base + ".ours.raw", actual) ||
+    if (!ReadPictureDump(base + ".wine.raw", expected) || !ReadPictureDump(base + ".ours.raw", actual) ||
         expected.width != actual.width || expected.height != actual.height)
         return -1;
-    long differing = 0;
-    Picture diff = DiffOf(expected, actual, differing);
-    WriteEnlarged(base + "_expected.png", expected);
-    WriteEnlarged(base + "_actual.png", actual);
-    WriteEnlarged(base + "_diff.png", diff);
+    Picture diff;
+    long differing = DiffPictures(expected, actual, diff);
+    WriteEnlargedPng(base + "_expected.png", expected);
+    WriteEnlargedPng(base + "_actual.png", actual);
+    WriteEnlargedPng(base + "_diff.png", diff);
     printf("%s", ReadText(base + ".calls.txt").c_str());
     return differing;
 }
