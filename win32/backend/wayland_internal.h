@@ -2,6 +2,7 @@
 // this, so libwayland and xkbcommon stay out of the rest of the layer.
 #pragma once
 #include "backend/backend.h"
+#include "backend/frame_input.h"
 #include "theme/window_frame.h"
 
 #include <wayland-client.h>
@@ -46,6 +47,9 @@ struct WaylandWindow : BackendWindow {
     bool ackToCommit;         // a configure was acknowledged and awaits a commit
     bool maximized, fullscreen, activated;
     bool maximizeAsked;       // what USER asked for last
+    bool canMinimize, canMaximize;  // the compositor's wm_capabilities (all, if it sends none)
+    int restoreWidth, restoreHeight;  // client size before the maximize, for a restore left to us
+    FramePart pushed;         // the caption button drawn pushed
     int configWidth, configHeight;  // of the toplevel configure in progress (0: ours to choose)
     uint32_t configStates;    // bits of xdg_toplevel_state
 
@@ -78,10 +82,13 @@ struct WaylandSeat {
     double pointerX, pointerY;  // surface coordinates
     unsigned buttonsDown;       // bits of the MouseButtons whose press USER heard
     uint32_t lastSerial;        // of the last press, for moves and activation
+    FramePointer frame;         // the left button on our frame
+    WaylandWindow* frameWindow; // whose caption button it holds down
     WaylandWindow* keyboardWindow;
     xkb_keymap* keymap;
     xkb_state* keyState;
     int32_t touchId;            // the one touch point that acts as the mouse, or -1
+    bool touchOnFrame;          // it went down on our frame
     WaylandWindow* touchWindow;
 };
 
@@ -123,8 +130,18 @@ void WaylandUpdateScale(WaylandWindow* bw);
 void WaylandCommit(WaylandWindow* bw);
 // Our frame, its title or its colours changed: draw it anew.
 void WaylandFrameChanged(WaylandWindow* bw);
-// A press of the pointer on our frame, at surface coordinates.
-void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial);
+// Where our frame's parts lie on the surface. A maximized window's side and
+// bottom frame lie beyond the surface, as Windows places them beyond the
+// screen, and its caption stays along the top.
+FrameLayout WaylandFrameLayout(const WaylandWindow* bw);
+FrameState WaylandFrameState(const WaylandWindow* bw);
+// The left button on our frame, at surface coordinates; `time` is the
+// event's, for double clicks.
+void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial, uint32_t time);
+void WaylandFrameMoved(WaylandSeat* seat, int x, int y);
+void WaylandFrameReleased(WaylandSeat* seat, int x, int y);
+// The held caption button is let go without acting.
+void WaylandFrameCancel(WaylandSeat* seat);
 // A press on a window whose dialog is open: bring the dialog forward.
 void WaylandRaiseDialogOf(WaylandWindow* bw, WaylandSeat* seat, uint32_t serial);
 
