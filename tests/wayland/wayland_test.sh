@@ -12,6 +12,13 @@
 #   weston-session
 #       under weston's kiosk-shell, which draws no frames: the start picture,
 #       a click, and the Exit box with the frame the program draws itself
+#   weston-desktop
+#       under weston's desktop shell, which draws no frames: the window with
+#       our frame as the headless screen has it, and each part of the caption
+#       (maximize, restore, double clicks, close, minimize) acting where drawn
+#   sway-own-frame
+#       under sway told to leave decorations to the client (border csd), as
+#       GNOME does: our frame, the caption's parts, and the Exit box's Yes
 #   compositor-lost [--dialog]
 #       kills sway under the running program; it must exit 1 at once
 #   no-compositor
@@ -71,12 +78,13 @@ sway_windows() {
         | "\(.name)|\(.app_id)|\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"'
 }
 
+# start_sway SCALE [CONFIG_LINE]
 start_sway() {
     local scale=$1
     skip_without sway swaymsg grim wtype jq setpriv
     # sway draws its cursor into the shot; it hides it a moment after the
     # pointer last moved, and shots are taken until they agree.
-    start_sway_compositor "$scale" "${OUTPUT_W}x$OUTPUT_H" 1
+    start_sway_compositor "$scale" "${OUTPUT_W}x$OUTPUT_H" 1 "${2:-}"
     # The layout's extent, in logical pixels.
     LW=$(( OUTPUT_W / scale )) LH=$(( OUTPUT_H / scale ))
     mkfifo "$out/pointer.in" "$out/pointer.out"
@@ -100,13 +108,31 @@ shot_sway() { grim -t ppm "$1" 2>>"$out/grim.log"; }
 
 # ---- weston ----
 
+# start_weston kiosk|desktop: kiosk-shell shows every window full screen;
+# the desktop shell places them as a desktop does, and we draw the frames.
 start_weston() {
+    local shell=$1
     skip_without weston weston-screenshooter
     [[ -n $weston_module ]] || { echo "skipped: the input module was not built (libweston-10-dev)"; exit 77; }
     make_runtime_dir privileged
     mkfifo "$runtime/input"
+    local config=(--no-config)
+    if [[ $shell == desktop ]]; then
+        # A plain background, no panel, nothing animated, and a cursor theme
+        # whose arrow is one clear pixel: the shell's client sets it, and the
+        # shots would show it over the windows (the program sets none).
+        mkdir -p "$runtime/icons/clear/cursors"
+        printf 'Xcur\x10\0\0\0\0\0\x01\0\x01\0\0\0\x02\0\xfd\xff\x18\0\0\0\x1c\0\0\0%b%b' \
+            '\x24\0\0\0\x02\0\xfd\xff\x18\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\0\0' '\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' \
+            >"$runtime/icons/clear/cursors/left_ptr"
+        export XCURSOR_PATH=$runtime/icons
+        printf '%s\n' '[shell]' panel-position=none background-color=0xff204060 locking=false animation=none \
+            close-animation=none startup-animation=none focus-animation=none cursor-theme=clear cursor-size=24 \
+            >"$runtime/weston.ini"
+        config=(--config="$runtime/weston.ini")
+    fi
     WL_TEST_FIFO=$runtime/input weston --backend=headless-backend.so --use-pixman --width=$OUTPUT_W \
-        --height=$OUTPUT_H --shell=kiosk-shell.so --socket=busolka-test --no-config --debug \
+        --height=$OUTPUT_H --shell=$shell-shell.so --socket=busolka-test "${config[@]}" --debug \
         --modules="$weston_module" --log="$out/weston.log" >"$out/weston.out" 2>&1 &
     comp_pid=$!
     wait_for 10 grep -q 'weston_input: ready' "$out/weston.log" || fail "weston did not start: $(tail -5 "$out/weston.log")"
@@ -197,6 +223,71 @@ top_wire() { echo "$(( W * 8 / 10 )) $(( (H - 51) / 11 * 2 + 40 ))"; }
 # the bottom edge.
 box_button() { echo "$(( ($1 - 156) / 2 + $3 * 81 + 37 )) $(( $2 - 24 ))"; }
 
+# ---- our own frame ----
+
+# Its metrics (theme/frame_metrics.h): a sizing frame of 8, a dialog's of 3,
+# a caption of 23; the buttons' cells are 36 wide, minimize 34 left of
+# maximize, each button 2 in from its cell's right and top.
+readonly FRAME=8 BOX_FRAME=3 CAPTION=23
+
+# The centre of a part of our caption (close, maximize, minimize or the bare
+# caption) of a window whose surface is $2 wide, framed by $3 (0 when
+# maximized: the frame lies beyond the surface); "X Y" on the surface.
+frame_point() {
+    local part=$1 width=$2 frame=$3 x
+    case $part in
+    close) x=$(( width - frame - 19 )) ;;
+    maximize) x=$(( width - frame - 55 )) ;;
+    minimize) x=$(( width - frame - 89 )) ;;
+    caption) x=$(( width / 2 )) ;;
+    esac
+    echo "$x $(( frame + 11 ))"
+}
+
+# The headless screen (1280 x 1024, room for any window here) with the main
+# window's client area at W x H after the steps in $3; the picture is $1.
+headless_screen() {
+    printf 'screen 1280 1024\nresize %s %s\n%sshot-screen %s\nquit 0\n' "$2" "$3" "${4-}" "$1" >"$out/headless_screen.script"
+    BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_screen.script timeout 20 "$program" \
+        >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
+}
+
+# Waits until the screen shows the picture $2 somewhere; prints "X Y".
+wait_for_picture() {
+    local at=
+    for _ in $(seq 100); do
+        $shot "$out/shot.$shot_type" || fail "cannot take a screenshot"
+        at=$("$picture" find "$out/shot.$shot_type" "$2") && { echo "$at"; return 0; }
+        sleep 0.05
+    done
+    cp "$out/shot.$shot_type" "$out/$1.actual.$shot_type"
+    fail "$1: the screen does not show $2: see $out/$1.actual.$shot_type"
+}
+
+# Takes shots until the screen stays the same for a while, into $1.
+wait_for_still() {
+    local last=${1%.*}.last.${1##*.}
+    $shot "$last" || fail "cannot take a screenshot"
+    for _ in $(seq 100); do
+        sleep 0.1
+        $shot "$1" || fail "cannot take a screenshot"
+        "$picture" changed "$last" "$1" >/dev/null || return 0
+        mv "$1" "$last"
+    done
+    fail "the screen did not settle"
+}
+
+# The program runs and shows no Exit box: a press that should have done
+# nothing did not close, maximize or minimize.
+expect_nothing_done() {
+    sleep 0.6  # longer than a double click, so the next press is a press of its own
+    kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after $1"
+    wait_for_still "$out/after.$shot_type"
+    "$picture" changed "$2" "$out/after.$shot_type" >/dev/null &&
+        fail "$1 changed the screen: see $2 and $out/after.$shot_type"
+    echo "wayland: $compositor $1 did nothing"
+}
+
 # ---- the cases ----
 
 find_sway_window() {
@@ -280,7 +371,7 @@ case_sway_session() {
 }
 
 case_weston_session() {
-    start_weston
+    start_weston kiosk
     shot=shot_weston shot_type=png SCALE=1 CX=0 CY=0 compositor=weston
     start_program
     # kiosk-shell shows the main window full screen.
@@ -320,6 +411,137 @@ case_weston_session() {
     [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
 }
 
+# Under weston's desktop shell, which offers no server-side decorations:
+# our frame, pixel for pixel the headless screen's, and each part of the
+# caption acting where it is drawn.
+case_weston_desktop() {
+    start_weston desktop
+    shot=shot_weston shot_type=png SCALE=1 compositor=weston-desktop
+    wait_for 10 eval '$shot "$out/desk.png" && [[ $("$picture" pixel "$out/desk.png" 0 0) == 204060 ]]' ||
+        fail "the desktop shell drew no background"
+    start_program
+    local box= x y
+    for _ in $(seq 100); do
+        $shot "$out/shot.png" || fail "cannot take a screenshot"
+        # The window opens at 440 x 600, frame and all.
+        box=$("$picture" changed "$out/desk.png" "$out/shot.png") && [[ $box == *" 440 600" ]] && break
+        box=
+        sleep 0.05
+    done
+    [[ -n $box ]] || fail "no window of the program's size appeared: see $out/shot.png"
+    read -r WX WY WW WH <<<"$box"
+    wait_for_still "$out/start.png"
+    "$picture" crop "$out/start.png" "$WX" "$WY" "$WW" "$WH" "$out/window.png" || fail "cannot crop the window"
+    headless_screen "$out/screen_start.png" $(( WW - 2 * FRAME )) $(( WH - 2 * FRAME - CAPTION ))
+    "$picture" find "$out/screen_start.png" "$out/window.png" >/dev/null ||
+        fail "the window, frame and all, is not the headless screen's: see $out/window.png and $out/screen_start.png"
+    echo "wayland: $compositor window ${WW}x$WH differing pixels 0"
+
+    read -r x y < <(frame_point caption "$WW" $FRAME)
+    weston_input click $(( WX + x )) $(( WY + y ))
+    expect_nothing_done "a click on the bare caption" "$out/start.png"
+
+    # Maximize: the caption stays along the top, with restore.
+    read -r x y < <(frame_point maximize "$WW" $FRAME)
+    weston_input click $(( WX + x )) $(( WY + y ))
+    W0=$OUTPUT_W H0=$(( OUTPUT_H - CAPTION )) W=$W0 H=$H0 CX=0 CY=$CAPTION steps=
+    expect_same_picture maximized ""
+    # The caption, its buttons with restore, as the headless screen's maximized window has it.
+    printf 'screen %s %s\nmaximize %s %s\nshot-screen %s\nquit 0\n' $OUTPUT_W $OUTPUT_H $OUTPUT_W $OUTPUT_H \
+        "$out/screen_maximized.png" >"$out/headless_maximized.script"
+    BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_maximized.script timeout 20 "$program" \
+        >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
+    "$picture" crop "$out/screen_maximized.png" 0 0 $OUTPUT_W $CAPTION "$out/caption_maximized.png" ||
+        fail "cannot crop the headless caption"
+    compare_screen maximized_caption 0 0 "$out/caption_maximized.png"
+
+    # Restore: the window as it was, frame and all.
+    read -r x y < <(frame_point maximize "$OUTPUT_W" 0)
+    weston_input click "$x" "$y"
+    read -r WX WY < <(wait_for_picture restored "$out/window.png")
+    echo "wayland: $compositor restored at $WX,$WY"
+
+    # A double click on the caption maximizes and another restores, as on Windows.
+    read -r x y < <(frame_point caption "$WW" $FRAME)
+    weston_input click $(( WX + x )) $(( WY + y ))
+    weston_input click $(( WX + x )) $(( WY + y ))
+    expect_same_picture double_click_maximized ""
+    sleep 0.6
+    read -r x y < <(frame_point caption "$OUTPUT_W" 0)
+    weston_input click "$x" "$y"
+    weston_input click "$x" "$y"
+    read -r WX WY < <(wait_for_picture double_click_restored "$out/window.png")
+    sleep 0.6
+
+    # Close opens the Exit box; No leaves the program running.
+    headless_screen "$out/screen_box.png" $(( WW - 2 * FRAME )) $(( WH - 2 * FRAME - CAPTION )) $'close\n'
+    wait_for_still "$out/before_box.png"
+    read -r x y < <(frame_point close "$WW" $FRAME)
+    weston_input click $(( WX + x )) $(( WY + y ))
+    local bx= by= bw= bh= found=
+    for _ in $(seq 100); do
+        $shot "$out/box.actual.png" || fail "cannot take a screenshot"
+        # Its owner's caption goes inactive, and it may stand beside the box.
+        if read -r bx by bw bh < <("$picture" changed "$out/before_box.png" "$out/box.actual.png" \
+            "$WX" "$WY" "$WW" $(( FRAME + CAPTION ))); then
+            "$picture" crop "$out/box.actual.png" "$bx" "$by" "$bw" "$bh" "$out/box.png" &&
+                found=$("$picture" find "$out/screen_box.png" "$out/box.png") && break
+        fi
+        sleep 0.05
+    done
+    [[ -n $found ]] || fail "the close box opened no Exit box of the headless screen: see $out/box.actual.png"
+    echo "wayland: $compositor box ${bw}x$bh differing pixels 0"
+    read -r x y < <(box_button $(( bw - 2 * BOX_FRAME )) $(( bh - 2 * BOX_FRAME - CAPTION )) 1)
+    weston_input click $(( bx + BOX_FRAME + x )) $(( by + BOX_FRAME + CAPTION + y ))
+    wait_for_picture after_no "$out/window.png" >/dev/null
+    kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after No"
+
+    # Minimize: weston hides the window.
+    read -r x y < <(frame_point minimize "$WW" $FRAME)
+    weston_input click $(( WX + x )) $(( WY + y ))
+    wait_for 5 eval '$shot "$out/minimized.png" && ! "$picture" changed "$out/desk.png" "$out/minimized.png" >/dev/null' ||
+        fail "minimize did not hide the window: see $out/minimized.png"
+    kill -0 "$prog_pid" 2>/dev/null || fail "the program ended when minimized"
+    echo "wayland: $compositor minimize hid the window"
+}
+
+# Under sway told to leave the decorations to the client (border csd), as
+# GNOME does: the tiled window holds our frame.
+case_sway_own_frame() {
+    start_sway 1 'for_window [app_id=".*"] border csd'
+    shot=shot_sway shot_type=ppm SCALE=1 compositor=sway-csd
+    start_program
+    local line x y
+    line=$(find_sway_window "Бусолька")
+    read -r WX WY WW WH <<<"${line##*|}"
+    wait_for_still "$out/start.ppm"
+    "$picture" crop "$out/start.ppm" "$WX" "$WY" "$WW" "$WH" "$out/window.png" || fail "cannot crop the window"
+    headless_screen "$out/screen_start.png" $(( WW - 2 * FRAME )) $(( WH - 2 * FRAME - CAPTION ))
+    "$picture" find "$out/screen_start.png" "$out/window.png" >/dev/null ||
+        fail "the window, frame and all, is not the headless screen's: see $out/window.png and $out/screen_start.png"
+    echo "wayland: $compositor window ${WW}x$WH differing pixels 0"
+
+    # sway neither maximizes nor minimizes a tiled window: those leave it as it is.
+    for part in caption maximize minimize; do
+        read -r x y < <(frame_point $part "$WW" $FRAME)
+        sway_pointer click $(( WX + x )) $(( WY + y ))
+        expect_nothing_done "a click on $part" "$out/start.ppm"
+    done
+
+    # Close opens the Exit box, which floats with our frame; Yes ends the program.
+    read -r x y < <(frame_point close "$WW" $FRAME)
+    sway_pointer click $(( WX + x )) $(( WY + y ))
+    # The box maps before sway's answer on decorations comes, then takes our frame.
+    find_sway_window Exit >/dev/null
+    wait_for_still "$out/box.ppm"
+    line=$(find_sway_window Exit)
+    read -r BX BY BW BH <<<"${line##*|}"
+    read -r x y < <(box_button $(( BW - 2 * BOX_FRAME )) $(( BH - 2 * BOX_FRAME - CAPTION )) 0)
+    sway_pointer click $(( BX + BOX_FRAME + x )) $(( BY + BOX_FRAME + CAPTION + y ))
+    wait_exit 5
+    [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
+}
+
 case_compositor_lost() {
     start_sway 1
     start_program
@@ -350,6 +572,8 @@ case_no_compositor() {
 case $test_case in
 sway-session) case_sway_session "$@" ;;
 weston-session) case_weston_session "$@" ;;
+weston-desktop) case_weston_desktop "$@" ;;
+sway-own-frame) case_sway_own_frame "$@" ;;
 compositor-lost) case_compositor_lost "$@" ;;
 no-compositor) case_no_compositor "$@" ;;
 *) fail "unknown case $test_case" ;;

@@ -8,12 +8,16 @@
 //       exits 0 if there are none, 1 if there are (then ACTUAL holds the area
 //       and DIFF the differences in red on a dimmed copy of the expected
 //       picture), 2 if it cannot read
-//   wl_picture changed A.png B.png
+//   wl_picture changed A.png B.png [X Y W H]
 //       prints "X Y W H", the smallest rectangle that holds every pixel that
-//       differs between the two (a window that opened over the other)
+//       differs between the two (a window that opened over the other),
+//       leaving out the area at X,Y (a window whose caption went inactive);
+//       exits 1 if none differs
 //   wl_picture crop IN X Y W H OUT.png
 //   wl_picture find BIG.png SMALL.png
 //       prints "X Y" where SMALL lies in BIG pixel for pixel; exits 1 if nowhere
+//   wl_picture pixel SHOT X Y
+//       prints the pixel's colour as RRGGBB
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +29,10 @@
 #include "png_file.h"
 
 namespace {
+
+struct RECT {
+    int left, top, right, bottom;
+};
 
 struct Picture {
     std::vector<uint32_t> pixels;
@@ -57,7 +65,7 @@ bool Read(const char* path, Picture& p)
     return ok;
 }
 
-int Changed(const Picture& a, const Picture& b)
+int Changed(const Picture& a, const Picture& b, RECT skip)
 {
     if (a.width != b.width || a.height != b.height) return 2;
     int left = a.width, top = a.height, right = -1, bottom = -1;
@@ -65,6 +73,7 @@ int Changed(const Picture& a, const Picture& b)
         for (int x = 0; x < a.width; ++x) {
             size_t i = static_cast<size_t>(y) * a.width + x;
             if (a.pixels[i] == b.pixels[i]) continue;
+            if (x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom) continue;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
@@ -93,6 +102,13 @@ int Find(const Picture& big, const Picture& small)
             return 0;
         }
     return 1;
+}
+
+int Pixel(const Picture& p, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 2;
+    printf("%06X\n", p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFFu);
+    return 0;
 }
 
 int Compare(int argc, char** argv)
@@ -134,14 +150,20 @@ int main(int argc, char** argv)
     std::string mode = argc > 1 ? argv[1] : "";
     Picture a, b;
     if (mode == "compare" && argc >= 8) return Compare(argc - 2, argv + 2);
-    if (mode == "changed" && argc == 4) return Read(argv[2], a) && Read(argv[3], b) ? Changed(a, b) : 2;
+    if (mode == "changed" && (argc == 4 || argc == 8)) {
+        RECT skip = {};
+        if (argc == 8) skip = {atoi(argv[4]), atoi(argv[5]), atoi(argv[4]) + atoi(argv[6]), atoi(argv[5]) + atoi(argv[7])};
+        return Read(argv[2], a) && Read(argv[3], b) ? Changed(a, b, skip) : 2;
+    }
     if (mode == "crop" && argc == 8)
         return Read(argv[2], a) ? Crop(a, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), argv[7]) : 2;
     if (mode == "find" && argc == 4) return Read(argv[2], a) && Read(argv[3], b) ? Find(a, b) : 2;
+    if (mode == "pixel" && argc == 5) return Read(argv[2], a) ? Pixel(a, atoi(argv[3]), atoi(argv[4])) : 2;
     fprintf(stderr,
             "usage: wl_picture compare SHOT X Y EXPECTED.png ACTUAL.png DIFF.png [SCALE]\n"
-            "       wl_picture changed A.png B.png\n"
+            "       wl_picture changed A.png B.png [X Y W H]\n"
             "       wl_picture crop IN X Y W H OUT.png\n"
-            "       wl_picture find BIG.png SMALL.png\n");
+            "       wl_picture find BIG.png SMALL.png\n"
+            "       wl_picture pixel SHOT X Y\n");
     return 2;
 }

@@ -150,6 +150,8 @@ void OnDecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, uint32_t mo
     if (serverSide == bw->serverSide) return;
     bw->serverSide = serverSide;
     SetFixedSize(bw);
+    // The frame is part of the window as the compositor places it.
+    SetGeometry(bw);
     WaylandFrameChanged(bw);
 }
 
