@@ -19,6 +19,9 @@
 #   sway-own-frame
 #       under sway told to leave decorations to the client (border csd), as
 #       GNOME does: our frame, the caption's parts, and the Exit box's Yes
+#   mutter-session
+#       under GNOME's mutter, headless: the window opens with our frame, and
+#       maximize, restore, double clicks, close and minimize act
 #   compositor-lost [--dialog]
 #       kills sway under the running program; it must exit 1 at once
 #   no-compositor
@@ -42,11 +45,11 @@ shift
 rm -rf "$out" && mkdir -p "$out" || exit 2
 
 readonly OUTPUT_W=1024 OUTPUT_H=768
-comp_pid= prog_pid= pointer_pid= keyboard_pid= runtime=
+comp_pid= prog_pid= pointer_pid= keyboard_pid= bus_pid= runtime=
 
 cleanup() {
     [[ -n $prog_pid ]] && kill -KILL "$prog_pid" 2>/dev/null
-    for pid in $keyboard_pid $pointer_pid $comp_pid; do kill -TERM "$pid" 2>/dev/null; done
+    for pid in $keyboard_pid $pointer_pid $comp_pid $bus_pid; do kill -TERM "$pid" 2>/dev/null; done
     wait 2>/dev/null
     [[ -n $runtime ]] && rm -rf "$runtime"
 }
@@ -154,6 +157,81 @@ shot_weston() {
     local dir=$out/screenshooter
     rm -rf "$dir" && mkdir -p "$dir"
     (cd "$dir" && weston-screenshooter >>"$out/screenshooter.log" 2>&1) && mv "$dir"/*.png "$1"
+}
+
+# ---- mutter ----
+
+# GNOME's compositor, headless, on a session bus of its own; input through
+# its RemoteDesktop API (mutter_input.py). It offers no screenshot without
+# PipeWire, so the program's present log tells what it shows.
+start_mutter() {
+    skip_without mutter dbus-daemon
+    /usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "skipped: no python3-dbus here"; exit 77; }
+    make_runtime_dir privileged
+    dbus-daemon --session --address="unix:path=$runtime/bus" --nofork --nopidfile >"$out/dbus.log" 2>&1 &
+    bus_pid=$!
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus
+    wait_for 5 test -S "$runtime/bus" || fail "the session bus did not start"
+    mutter --headless --wayland --no-x11 --virtual-monitor "${OUTPUT_W}x$OUTPUT_H" --wayland-display=busolka-test \
+        >"$out/mutter.log" 2>&1 &
+    comp_pid=$!
+    wait_for 10 test -S "$runtime/busolka-test" || fail "mutter did not start: $(tail -5 "$out/mutter.log")"
+    export WAYLAND_DISPLAY=busolka-test
+    mkfifo "$out/input.in" "$out/input.out"
+    /usr/bin/python3 "$(dirname "$0")/mutter_input.py" <"$out/input.in" >"$out/input.out" 2>"$out/input.log" &
+    pointer_pid=$!
+    exec 4>"$out/input.in" 5<"$out/input.out"
+}
+
+# The pointer's last place on the program's surface, from its protocol log
+# (WAYLAND_DEBUG): "X Y", or nothing where it left.
+mutter_pointer() {
+    grep -E 'wl_pointer@[0-9]+\.(enter|motion|leave)\(' "$out/program.log" | tail -n 1 | grep -v leave |
+        sed -E 's/.*, ([-0-9.]+), ([-0-9.]+)\)$/\1 \2/'
+}
+
+# Brings the pointer to the middle of the surface pixel $1,$2: mutter
+# accelerates what it cannot place, so the pointer goes in slow steps and
+# the program's log says where it came, until it is there.
+mutter_point_at() {
+    local tx=$1 ty=$2 sx sy dx dy
+    # A step there and back makes the compositor tell where the pointer is on the surface now.
+    mutter_input rel 1 0
+    mutter_input rel -1 0
+    for _ in $(seq 40); do
+        read -r sx sy < <(mutter_pointer) || fail "the pointer is not over the program's window"
+        read -r dx dy < <(awk -v tx="$tx" -v ty="$ty" -v sx="$sx" -v sy="$sy" 'BEGIN {
+            dx = tx + 0.5 - sx; dy = ty + 0.5 - sy
+            if (dx * dx < 0.04 && dy * dy < 0.04) exit 1
+            m = 20; if (dx > m) dx = m; if (dx < -m) dx = -m; if (dy > m) dy = m; if (dy < -m) dy = -m
+            printf "%.3f %.3f\n", dx, dy }') || return 0
+        mutter_input rel "$dx" "$dy"
+    done
+    fail "the pointer did not come to $tx,$ty of the surface"
+}
+
+mutter_click() {
+    mutter_point_at "$1" "$2"
+    mutter_input down
+    mutter_input up
+}
+
+# Where mutter placed the program's window (it places windows as it sees
+# fit): the pointer goes across the screen until it enters the surface.
+mutter_find_window() {
+    local i
+    mutter_input rel -2000 -2000
+    for i in $(seq 40); do
+        mutter_input rel 20 10
+        mutter_pointer | grep -q . && return 0
+    done
+    fail "the pointer found no window of the program"
+}
+
+mutter_input() {
+    echo "$*" >&4
+    local answer
+    read -r -t 5 answer <&5 && [[ $answer == ok ]] || fail "mutter did not take '$*': $(cat "$out/input.log")"
 }
 
 # ---- both ----
@@ -542,6 +620,69 @@ case_sway_own_frame() {
     [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
 }
 
+# The surface size of the program's last commit, from its present log
+# ($out/present.log, or the one named).
+last_surface() { tail -n 1 "$out/${present:-present}.log" 2>/dev/null | grep -o 'surface [0-9]*x[0-9]*' | cut -d' ' -f2; }
+
+# expect_surface WxH STATE [LOG]
+expect_surface() {
+    present=${3:-present}
+    want_surface=$1
+    wait_for 5 eval '[[ $(last_surface) == "$want_surface" ]]' || fail "$2: the window shows $(last_surface), not $1"
+    echo "wayland: $compositor $2: the window is $1"
+}
+
+# Under GNOME's mutter, which offers no xdg-decoration: the window opens
+# with our frame, and each part of the caption acts where it is drawn.
+# Points are on the program's surface, whose place mutter chooses.
+case_mutter_session() {
+    start_mutter
+    compositor=mutter
+    BUSOLKA_PRESENT_LOG=$out/present.log WAYLAND_DEBUG=1 start_program
+    # 440 x 600 with our frame; the client area alone would be smaller.
+    expect_surface 440x600 "opened with our frame"
+    mutter_find_window
+    mutter_click $(frame_point caption 440 $FRAME)
+    sleep 0.6
+    kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after a click on the bare caption"
+    expect_surface 440x600 "a click on the bare caption"
+    grep -q 'xdg_toplevel@[0-9]*\.move(' "$out/program.log" || fail "a press on the bare caption did not start a move"
+    mutter_click $(frame_point maximize 440 $FRAME)
+    # Maximized, the surface is the monitor's, our caption along its top.
+    expect_surface "${OUTPUT_W}x$OUTPUT_H" maximized
+    mutter_click $(frame_point maximize "$OUTPUT_W" 0)
+    expect_surface 440x600 restored
+    sleep 0.6
+    mutter_find_window
+    mutter_point_at $(frame_point caption 440 $FRAME)
+    for _ in 1 2; do mutter_input down; mutter_input up; done
+    expect_surface "${OUTPUT_W}x$OUTPUT_H" "a double click on the caption"
+    sleep 0.6
+    mutter_point_at $(frame_point caption "$OUTPUT_W" 0)
+    for _ in 1 2; do mutter_input down; mutter_input up; done
+    expect_surface 440x600 "a double click on the maximized caption"
+    sleep 0.6
+    mutter_find_window
+    # Close opens the Exit box with our frame, which takes the keyboard: Y answers it.
+    mutter_click $(frame_point close 440 $FRAME)
+    wait_for 5 grep -q 'surface 186x104' "$out/present.log" || fail "the close box opened no Exit box with our frame"
+    echo "wayland: $compositor close: the Exit box is 186x104"
+    sleep 0.2
+    mutter_input key 0x79
+    wait_exit 5
+    [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
+
+    # Minimize: mutter hides the window, so the pointer finds it no more.
+    BUSOLKA_PRESENT_LOG=$out/present2.log WAYLAND_DEBUG=1 start_program
+    expect_surface 440x600 "opened again" present2
+    mutter_find_window
+    mutter_click $(frame_point minimize 440 $FRAME)
+    sleep 0.3
+    mutter_pointer | grep -q . && fail "minimize left the window under the pointer"
+    kill -0 "$prog_pid" 2>/dev/null || fail "the program ended when minimized"
+    echo "wayland: $compositor minimize hid the window"
+}
+
 case_compositor_lost() {
     start_sway 1
     start_program
@@ -574,6 +715,7 @@ sway-session) case_sway_session "$@" ;;
 weston-session) case_weston_session "$@" ;;
 weston-desktop) case_weston_desktop "$@" ;;
 sway-own-frame) case_sway_own_frame "$@" ;;
+mutter-session) case_mutter_session "$@" ;;
 compositor-lost) case_compositor_lost "$@" ;;
 no-compositor) case_no_compositor "$@" ;;
 *) fail "unknown case $test_case" ;;
