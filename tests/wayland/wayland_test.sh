@@ -22,6 +22,9 @@
 #   mutter-session
 #       under GNOME's mutter, headless: the window opens with our frame, and
 #       maximize, restore, double clicks, close and minimize act
+#   kwin-session
+#       under KDE's KWin, virtual: KWin's own frame, and its maximize,
+#       restore, minimize and close reach the program
 #   compositor-lost [--dialog]
 #       kills sway under the running program; it must exit 1 at once
 #   no-compositor
@@ -159,6 +162,15 @@ shot_weston() {
     (cd "$dir" && weston-screenshooter >>"$out/screenshooter.log" 2>&1) && mv "$dir"/*.png "$1"
 }
 
+# ---- a session bus, for mutter and KWin ----
+
+start_session_bus() {
+    dbus-daemon --session --address="unix:path=$runtime/bus" --nofork --nopidfile >"$out/dbus.log" 2>&1 &
+    bus_pid=$!
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus
+    wait_for 5 test -S "$runtime/bus" || fail "the session bus did not start"
+}
+
 # ---- mutter ----
 
 # GNOME's compositor, headless, on a session bus of its own; input through
@@ -168,10 +180,7 @@ start_mutter() {
     skip_without mutter dbus-daemon
     /usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "skipped: no python3-dbus here"; exit 77; }
     make_runtime_dir privileged
-    dbus-daemon --session --address="unix:path=$runtime/bus" --nofork --nopidfile >"$out/dbus.log" 2>&1 &
-    bus_pid=$!
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus
-    wait_for 5 test -S "$runtime/bus" || fail "the session bus did not start"
+    start_session_bus
     mutter --headless --wayland --no-x11 --virtual-monitor "${OUTPUT_W}x$OUTPUT_H" --wayland-display=busolka-test \
         >"$out/mutter.log" 2>&1 &
     comp_pid=$!
@@ -232,6 +241,44 @@ mutter_input() {
     echo "$*" >&4
     local answer
     read -r -t 5 answer <&5 && [[ $answer == ok ]] || fail "mutter did not take '$*': $(cat "$out/input.log")"
+}
+
+# ---- KWin ----
+
+# KDE's compositor on a virtual output, with a session bus of its own and
+# its settings in the runtime directory. Its binary carries file
+# capabilities that a container refuses: a copy has none, and runs only
+# under its own name.
+start_kwin() {
+    skip_without kwin_wayland dbus-daemon dbus-send
+    make_runtime_dir privileged
+    start_session_bus
+    export XDG_CONFIG_HOME=$runtime/config XDG_DATA_HOME=$runtime/data XDG_CACHE_HOME=$runtime/cache
+    mkdir -p "$runtime/kwin" && cp "$(command -v kwin_wayland)" "$runtime/kwin/kwin_wayland" || fail "cannot copy kwin_wayland"
+    "$runtime/kwin/kwin_wayland" --virtual --width $OUTPUT_W --height $OUTPUT_H --socket busolka-test --no-lockscreen \
+        --no-global-shortcuts >"$out/kwin.log" 2>&1 &
+    comp_pid=$!
+    wait_for 20 test -S "$runtime/busolka-test" || fail "KWin did not start: $(tail -5 "$out/kwin.log")"
+    export WAYLAND_DISPLAY=busolka-test
+    scripts=0
+}
+
+# Runs the KWin script $1, as the window manager's own controls would act;
+# what it prints comes into kwin.log as "js: ...".
+kwin_script() {
+    scripts=$(( scripts + 1 ))
+    local file=$out/script_$scripts.js
+    echo "$1" >"$file"
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
+        string:"$file" string:"busolka_$scripts" >/dev/null &&
+        dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null ||
+        fail "KWin did not run $file"
+}
+
+# A script's first lines: w is the program's window of caption $1.
+kwin_window() {
+    echo "var w = null; var all = workspace.clientList();
+for (var i = 0; i < all.length; i++) if (all[i].caption.indexOf('$1') == 0) w = all[i];"
 }
 
 # ---- both ----
@@ -683,6 +730,43 @@ case_mutter_session() {
     echo "wayland: $compositor minimize hid the window"
 }
 
+# Under KDE's KWin, which offers xdg-decoration and draws its own frame
+# (Breeze): the window is the client area alone; KWin's maximize, restore,
+# minimize and close, through its scripting, reach the program. (KWin
+# offers its fake input only to clients that a desktop entry names.)
+case_kwin_session() {
+    start_kwin
+    compositor=kwin
+    BUSOLKA_PRESENT_LOG=$out/present.log WAYLAND_DEBUG=1 start_program
+    expect_surface 424x561 "opened inside KWin's frame"
+    grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$out/program.log" ||
+        fail "KWin did not take the decorations server-side"
+    kwin_script "$(kwin_window Бусолька)
+print('busolka: ' + w.frameGeometry.width + 'x' + w.frameGeometry.height + ' noBorder ' + w.noBorder +
+  ' maximizable ' + w.maximizable + ' minimizable ' + w.minimizable + ' closeable ' + w.closeable);
+w.setMaximize(true, true);"
+    wait_for 5 grep -q 'js: busolka: ' "$out/kwin.log" || fail "KWin's script printed nothing"
+    echo "wayland: $compositor frames the window: $(grep -o 'js: busolka: .*' "$out/kwin.log" | tail -n 1 | cut -d' ' -f3-)"
+    wait_for 5 eval 'last_surface | grep -q "^${OUTPUT_W}x"' || fail "KWin's maximize left the window $(last_surface)"
+    echo "wayland: $compositor maximized: the window is $(last_surface)"
+    kwin_script "$(kwin_window Бусолька) w.setMaximize(false, false);"
+    expect_surface 424x561 restored
+    kwin_script "$(kwin_window Бусолька) w.minimized = true; print('busolka: minimized ' + w.minimized); w.minimized = false;"
+    wait_for 5 grep -q 'js: busolka: minimized true' "$out/kwin.log" || fail "KWin did not minimize the window"
+    kill -0 "$prog_pid" 2>/dev/null || fail "the program ended when minimized"
+    echo "wayland: $compositor minimized and restored the window"
+    # KWin's close asks the program, which opens the Exit box; the box,
+    # which has no way to cancel, ignores KWin's close.
+    kwin_script "$(kwin_window Бусолька) w.closeWindow();"
+    expect_surface 180x75 "closed: the Exit box"
+    kwin_script "$(kwin_window Exit) w.closeWindow();"
+    sleep 0.5
+    kill -0 "$prog_pid" 2>/dev/null || fail "KWin's close of the Exit box ended the program"
+    kwin_script "$(kwin_window Exit) print('busolka: the box is there: ' + (w != null));"
+    wait_for 5 grep -q 'js: busolka: the box is there: true' "$out/kwin.log" || fail "KWin's close took the Exit box away"
+    echo "wayland: $compositor the Exit box ignores KWin's close"
+}
+
 case_compositor_lost() {
     start_sway 1
     start_program
@@ -716,6 +800,7 @@ weston-session) case_weston_session "$@" ;;
 weston-desktop) case_weston_desktop "$@" ;;
 sway-own-frame) case_sway_own_frame "$@" ;;
 mutter-session) case_mutter_session "$@" ;;
+kwin-session) case_kwin_session "$@" ;;
 compositor-lost) case_compositor_lost "$@" ;;
 no-compositor) case_no_compositor "$@" ;;
 *) fail "unknown case $test_case" ;;
