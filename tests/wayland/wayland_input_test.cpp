@@ -180,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaylandButtonsTest, testing::ValuesIn(Cases), []
 // ---- the left button on our frame ----
 
 // Where a step points, read from the frame's layout when it is played.
-enum class On { CloseBox, MaximizeBox, MinimizeBox, Caption };
+enum class On { CloseBox, MaximizeBox, MinimizeBox, Caption, BottomEdge };
 
 struct FrameStep {
-    enum Kind { Press, Release, Motion, Maximized, Restored, NotClosable, OnlyMaximize } kind;
+    enum Kind { Press, Release, Motion, FingerDown, FingerUp, Maximized, Restored, NotClosable, OnlyMaximize } kind;
     On on = On::Caption;
     uint32_t after = 1000;  // ms since the last press
 };
@@ -198,6 +198,8 @@ struct FrameCase {
 FrameStep PressOn(On on, uint32_t after = 1000) { return {FrameStep::Press, on, after}; }
 FrameStep ReleaseOn(On on) { return {FrameStep::Release, on}; }
 FrameStep MoveTo(On on) { return {FrameStep::Motion, on}; }
+FrameStep FingerOn(On on) { return {FrameStep::FingerDown, on}; }
+FrameStep FingerOff(On on) { return {FrameStep::FingerUp, on}; }
 const FrameStep Maximized = {FrameStep::Maximized}, Restored = {FrameStep::Restored},
                 NotClosable = {FrameStep::NotClosable}, OnlyMaximize = {FrameStep::OnlyMaximize};
 
@@ -221,6 +223,12 @@ const FrameCase FrameCases[] = {
     {"minimize that the compositor cannot do does nothing",
      {OnlyMaximize, PressOn(On::MinimizeBox), ReleaseOn(On::MinimizeBox)}, "", ""},
     {"the bare caption only moves", {PressOn(On::Caption), ReleaseOn(On::Caption)}, "", "move "},
+    {"the bottom edge sizes", {PressOn(On::BottomEdge), ReleaseOn(On::BottomEdge)}, "", "resize "},
+    {"maximized, the bottom frame lies beyond: the last row is the client s",
+     {Maximized, PressOn(On::BottomEdge), ReleaseOn(On::BottomEdge)}, "Ldown Lup ", ""},
+    {"a finger lifted over the close box closes", {FingerOn(On::CloseBox), FingerOff(On::CloseBox)}, "close ", ""},
+    {"a finger that slid off the close box does nothing", {FingerOn(On::CloseBox), FingerOff(On::Caption)}, "", ""},
+    {"a finger on the caption moves", {FingerOn(On::Caption), FingerOff(On::Caption)}, "", "move "},
     {"a double click on the caption maximizes",
      {PressOn(On::Caption), ReleaseOn(On::Caption), PressOn(On::Caption, 200), ReleaseOn(On::Caption)}, "",
      "move maximize "},
@@ -255,6 +263,8 @@ struct WaylandFrameTest : WaylandWindowTest {
     POINT Centre(On on) const
     {
         FrameLayout l = WaylandFrameLayout(bw);
+        // The bottom edge, away from the corners; maximized, the last row (the client's).
+        if (on == On::BottomEdge) return POINT{(l.outer.left + l.outer.right) / 2, std::min<LONG>(l.outer.bottom, WaylandSurfaceHeight(bw)) - 1};
         const RECT& r = on == On::CloseBox ? l.close : on == On::MaximizeBox ? l.maximize
                       : on == On::MinimizeBox ? l.minimize : l.title;
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -296,6 +306,18 @@ struct WaylandFrameTest : WaylandWindowTest {
             Button(false);
             break;
         case FrameStep::Motion: Motion(step.on); break;
+        case FrameStep::FingerDown: {
+            POINT p = Centre(step.on);
+            Send(seat->touch, &wl_touch_listener::down, StandInSerial(), time, bw->surface, 7, wl_fixed_from_int(p.x),
+                 wl_fixed_from_int(p.y));
+            break;
+        }
+        case FrameStep::FingerUp: {
+            POINT p = Centre(step.on);
+            Send(seat->touch, &wl_touch_listener::motion, time, 7, wl_fixed_from_int(p.x), wl_fixed_from_int(p.y));
+            Send(seat->touch, &wl_touch_listener::up, StandInSerial(), time, 7);
+            break;
+        }
         case FrameStep::Maximized: ASSERT_TRUE(StandInConfigure(bw, 800, 600, 1u << 0 | 1u << 3)); break;
         case FrameStep::Restored: ASSERT_TRUE(StandInConfigure(bw, 0, 0, 1u << 3)); break;
         case FrameStep::NotClosable: WaylandSetClosable(bw, false); break;
@@ -347,13 +369,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaylandFrameButtonsTest, testing::ValuesIn(Frame
     return name;
 });
 
-// The pixels of the close box, as the last commit drew our frame.
-std::vector<uint32_t> CloseBoxPixels(const WaylandWindow* bw)
+// The pixels of a caption button, as the last commit drew our frame.
+std::vector<uint32_t> BoxPixels(const WaylandWindow* bw, On on = On::CloseBox)
 {
-    RECT r = WaylandFrameLayout(bw).close;
+    FrameLayout l = WaylandFrameLayout(bw);
+    RECT r = on == On::CloseBox ? l.close : on == On::MaximizeBox ? l.maximize : l.minimize;
     std::vector<uint32_t> pixels;
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) pixels.push_back(bw->frameImage.at(static_cast<size_t>(y) * WaylandSurfaceWidth(bw) + x));
+        for (int x = r.left; x < r.right; ++x)
+            pixels.push_back(bw->frameImage.at(static_cast<size_t>(y) * WaylandSurfaceWidth(bw) + x));
     return pixels;
 }
 
@@ -361,29 +385,42 @@ std::vector<uint32_t> CloseBoxPixels(const WaylandWindow* bw)
 // committed frame shows it.
 TEST_F(WaylandFrameTest, TheHeldButtonShowsPushedOnlyOverIt)
 {
-    std::vector<uint32_t> up = CloseBoxPixels(bw);
+    std::vector<uint32_t> up = BoxPixels(bw);
     Play(PressOn(On::CloseBox));
     EXPECT_EQ(bw->pushed, FramePart::Close);
-    std::vector<uint32_t> down = CloseBoxPixels(bw);
+    std::vector<uint32_t> down = BoxPixels(bw);
     EXPECT_NE(down, up);
     Play(MoveTo(On::Caption));
     EXPECT_EQ(bw->pushed, FramePart::None);
-    EXPECT_EQ(CloseBoxPixels(bw), up);
+    EXPECT_EQ(BoxPixels(bw), up);
     Play(MoveTo(On::CloseBox));
-    EXPECT_EQ(CloseBoxPixels(bw), down);
+    EXPECT_EQ(BoxPixels(bw), down);
     Play(ReleaseOn(On::Caption));
     EXPECT_EQ(bw->pushed, FramePart::None);
-    EXPECT_EQ(CloseBoxPixels(bw), up);
+    EXPECT_EQ(BoxPixels(bw), up);
     EXPECT_EQ(heard, "");
 }
 
-// A box without a way to cancel draws its close box disabled at once.
-TEST_F(WaylandFrameTest, AnUncloseableWindowDrawsCloseDisabled)
+// A button that cannot act is drawn disabled as soon as that is known: close
+// on a box without a way to cancel, minimize where the compositor's
+// capabilities leave it out. The other buttons keep their look.
+TEST_F(WaylandFrameTest, AButtonThatCannotActDrawsDisabled)
 {
-    std::vector<uint32_t> enabled = CloseBoxPixels(bw);
-    Play(NotClosable);
-    EXPECT_TRUE(WaylandFrameState(bw).closeDisabled);
-    EXPECT_NE(CloseBoxPixels(bw), enabled);
+    struct {
+        FrameStep step;
+        On disabled, kept;
+    } cases[] = {{NotClosable, On::CloseBox, On::MinimizeBox}, {OnlyMaximize, On::MinimizeBox, On::MaximizeBox}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> before = BoxPixels(bw, c.disabled), kept = BoxPixels(bw, c.kept);
+        Play(c.step);
+        Shown();
+        EXPECT_NE(BoxPixels(bw, c.disabled), before);
+        EXPECT_EQ(BoxPixels(bw, c.kept), kept);
+    }
+    FrameState state = WaylandFrameState(bw);
+    EXPECT_TRUE(state.closeDisabled);
+    EXPECT_TRUE(state.minimizeDisabled);
+    EXPECT_FALSE(state.maximizeDisabled);
 }
 
 // Maximized, as Windows places the window: the side and bottom frame lie
