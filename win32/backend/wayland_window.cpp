@@ -55,10 +55,10 @@ void OnWmCapabilities(void* data, xdg_toplevel*, wl_array* capabilities)
 {
     WaylandWindow* bw = static_cast<WaylandWindow*>(data);
     bw->canMinimize = bw->canMaximize = false;
-    for (uint32_t* c = static_cast<uint32_t*>(capabilities->data);
-         reinterpret_cast<char*>(c) < static_cast<char*>(capabilities->data) + capabilities->size; ++c) {
-        if (*c == XDG_TOPLEVEL_WM_CAPABILITIES_MINIMIZE) bw->canMinimize = true;
-        if (*c == XDG_TOPLEVEL_WM_CAPABILITIES_MAXIMIZE) bw->canMaximize = true;
+    const uint32_t* c = static_cast<const uint32_t*>(capabilities->data);
+    for (size_t i = 0; i < capabilities->size / sizeof(uint32_t); ++i) {
+        if (c[i] == XDG_TOPLEVEL_WM_CAPABILITIES_MINIMIZE) bw->canMinimize = true;
+        if (c[i] == XDG_TOPLEVEL_WM_CAPABILITIES_MAXIMIZE) bw->canMaximize = true;
     }
     // A change comes with a configure, which commits.
     bw->frameDirty = true;
