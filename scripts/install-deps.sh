@@ -23,7 +23,8 @@ test_packages=(
   g++-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool openbox libxtst-dev libxdamage-dev libxres-dev
   sway grim wtype jq weston libweston-10-dev xkb-data
-  kwin-wayland
+  mutter dbus-daemon python3-dbus
+  kwin-wayland kwin-style-breeze
   desktop-file-utils appstream dpkg-dev file lintian nsis
   clang libclang-rt-14-dev valgrind
   chromium python3-websocket

@@ -4,11 +4,12 @@
 #   wait_for SECONDS COMMAND...           until COMMAND succeeds
 #   make_runtime_dir unprivileged|privileged
 #                                         an XDG_RUNTIME_DIR of the test's own
-#   start_sway_compositor SCALE WxH [HIDE_MS]
+#   start_sway_compositor SCALE WxH [HIDE_MS [CONFIG_LINE]]
 #                                         sway on a headless output, hiding the
 #                                         cursor HIDE_MS after it last moved (0:
-#                                         never); exports WAYLAND_DISPLAY and
-#                                         SWAYSOCK, sets comp_pid
+#                                         never), with one more line of
+#                                         configuration; exports WAYLAND_DISPLAY
+#                                         and SWAYSOCK, sets comp_pid
 
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
@@ -37,7 +38,7 @@ make_runtime_dir() {
 }
 
 start_sway_compositor() {
-    local scale=$1 size=$2 hide=${3:-0}
+    local scale=$1 size=$2 hide=${3:-0} extra=${4:-}
     make_runtime_dir unprivileged
     cat >"$runtime/sway.cfg" <<EOF
 output HEADLESS-1 resolution $size position 0 0 scale $scale
@@ -45,6 +46,7 @@ default_border none
 default_floating_border none
 focus_follows_mouse no
 seat * hide_cursor $hide
+$extra
 exec_always touch $runtime/ready
 EOF
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$runtime/sway.cfg" \

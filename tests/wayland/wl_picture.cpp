@@ -8,12 +8,20 @@
 //       exits 0 if there are none, 1 if there are (then ACTUAL holds the area
 //       and DIFF the differences in red on a dimmed copy of the expected
 //       picture), 2 if it cannot read
-//   wl_picture changed A.png B.png
+//   wl_picture changed A.png B.png [X Y W H]
 //       prints "X Y W H", the smallest rectangle that holds every pixel that
-//       differs between the two (a window that opened over the other)
+//       differs between the two (a window that opened over the other),
+//       leaving out the area at X,Y (a window whose caption went inactive);
+//       exits 1 if none differs
 //   wl_picture crop IN X Y W H OUT.png
 //   wl_picture find BIG.png SMALL.png
 //       prints "X Y" where SMALL lies in BIG pixel for pixel; exits 1 if nowhere
+//   wl_picture pixel SHOT X Y
+//       prints the pixel's colour as RRGGBB
+//   wl_picture blank IN X Y W H OUT.png
+//       the area at X,Y of IN made of pixels that match any other: where an
+//       expected picture (compare) or the small one (find) holds them, the
+//       other picture may hold anything
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +34,19 @@
 
 namespace {
 
+struct RECT {
+    int left, top, right, bottom;
+};
+
 struct Picture {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
 };
+
+// Matches any pixel: what `blank` leaves.
+const uint32_t AnyPixel = 0xFF00FF;
+
+bool Matches(uint32_t expected, uint32_t actual) { return expected == AnyPixel || expected == actual; }
 
 // Binary PPM of 8-bit samples, as grim writes it.
 bool ReadPpm(const char* path, Picture& p)
@@ -57,7 +74,7 @@ bool Read(const char* path, Picture& p)
     return ok;
 }
 
-int Changed(const Picture& a, const Picture& b)
+int Changed(const Picture& a, const Picture& b, RECT skip)
 {
     if (a.width != b.width || a.height != b.height) return 2;
     int left = a.width, top = a.height, right = -1, bottom = -1;
@@ -65,6 +82,7 @@ int Changed(const Picture& a, const Picture& b)
         for (int x = 0; x < a.width; ++x) {
             size_t i = static_cast<size_t>(y) * a.width + x;
             if (a.pixels[i] == b.pixels[i]) continue;
+            if (x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom) continue;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
@@ -87,12 +105,27 @@ int Find(const Picture& big, const Picture& small)
             for (int sy = 0; same && sy < small.height; ++sy)
                 same = std::equal(&small.pixels[static_cast<size_t>(sy) * small.width],
                                   &small.pixels[static_cast<size_t>(sy) * small.width] + small.width,
-                                  &big.pixels[static_cast<size_t>(y + sy) * big.width + x]);
+                                  &big.pixels[static_cast<size_t>(y + sy) * big.width + x], Matches);
             if (!same) continue;
             printf("%d %d\n", x, y);
             return 0;
         }
     return 1;
+}
+
+int Blank(Picture p, int x0, int y0, int width, int height, const char* out)
+{
+    if (x0 < 0 || y0 < 0 || width <= 0 || height <= 0 || x0 + width > p.width || y0 + height > p.height) return 2;
+    for (int y = y0; y < y0 + height; ++y)
+        std::fill_n(&p.pixels[static_cast<size_t>(y) * p.width + x0], width, AnyPixel);
+    return WritePng(out, p.pixels.data(), p.width, p.height, p.width) ? 0 : 2;
+}
+
+int Pixel(const Picture& p, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 2;
+    printf("%06X\n", p.pixels[static_cast<size_t>(y) * p.width + x] & 0xFFFFFFu);
+    return 0;
 }
 
 int Compare(int argc, char** argv)
@@ -117,8 +150,9 @@ int Compare(int argc, char** argv)
             uint32_t g = on ? shot.pixels[static_cast<size_t>(sy) * shot.width + sx] : ~0u;
             size_t i = static_cast<size_t>(y) * width + x;
             got.pixels[i] = on ? g : 0;
-            diff.pixels[i] = g != w ? 0xFF0000u : (w >> 2) & 0x3F3F3Fu;
-            differing += g != w;
+            bool differs = !Matches(w, g);
+            diff.pixels[i] = differs ? 0xFF0000u : (w >> 2) & 0x3F3F3Fu;
+            differing += differs;
         }
     printf("%zu %dx%d\n", differing, width, height);
     if (differing == 0) return 0;
@@ -134,14 +168,23 @@ int main(int argc, char** argv)
     std::string mode = argc > 1 ? argv[1] : "";
     Picture a, b;
     if (mode == "compare" && argc >= 8) return Compare(argc - 2, argv + 2);
-    if (mode == "changed" && argc == 4) return Read(argv[2], a) && Read(argv[3], b) ? Changed(a, b) : 2;
+    if (mode == "changed" && (argc == 4 || argc == 8)) {
+        RECT skip = {};
+        if (argc == 8) skip = {atoi(argv[4]), atoi(argv[5]), atoi(argv[4]) + atoi(argv[6]), atoi(argv[5]) + atoi(argv[7])};
+        return Read(argv[2], a) && Read(argv[3], b) ? Changed(a, b, skip) : 2;
+    }
     if (mode == "crop" && argc == 8)
         return Read(argv[2], a) ? Crop(a, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), argv[7]) : 2;
     if (mode == "find" && argc == 4) return Read(argv[2], a) && Read(argv[3], b) ? Find(a, b) : 2;
+    if (mode == "pixel" && argc == 5) return Read(argv[2], a) ? Pixel(a, atoi(argv[3]), atoi(argv[4])) : 2;
+    if (mode == "blank" && argc == 8)
+        return Read(argv[2], a) ? Blank(a, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), argv[7]) : 2;
     fprintf(stderr,
             "usage: wl_picture compare SHOT X Y EXPECTED.png ACTUAL.png DIFF.png [SCALE]\n"
-            "       wl_picture changed A.png B.png\n"
+            "       wl_picture changed A.png B.png [X Y W H]\n"
             "       wl_picture crop IN X Y W H OUT.png\n"
-            "       wl_picture find BIG.png SMALL.png\n");
+            "       wl_picture find BIG.png SMALL.png\n"
+            "       wl_picture pixel SHOT X Y\n"
+            "       wl_picture blank IN X Y W H OUT.png\n");
     return 2;
 }

@@ -100,10 +100,7 @@ void DrawFrameImage(WaylandWindow* bw)
     int width = WaylandSurfaceWidth(bw), height = WaylandSurfaceHeight(bw);
     bw->frameImage.assign(static_cast<size_t>(width) * height, 0);
     Surface s = {bw->frameImage.data(), width, height, width, {0, 0, 0, 0}};
-    FrameState state = {};
-    state.active = bw->activated;
-    state.closeDisabled = !bw->closable;
-    DrawWindowFrame(&s, LayOutFrame(RECT{0, 0, width, height}, bw->look), bw->look, state, bw->title);
+    DrawWindowFrame(&s, WaylandFrameLayout(bw), bw->look, WaylandFrameState(bw), bw->title);
 }
 
 // The display pixels past the last logical column and row, where the

@@ -16,7 +16,7 @@ WaylandState wl;
 namespace {
 
 // The versions we speak; a compositor may offer newer ones.
-const uint32_t CompositorVersion = 4, OutputVersion = 2, WmBaseVersion = 2;
+const uint32_t CompositorVersion = 4, OutputVersion = 2, WmBaseVersion = 5;
 
 void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
 

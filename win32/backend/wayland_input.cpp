@@ -1,6 +1,6 @@
 // Seats of the wayland backend: pointer, keyboard (through xkbcommon, mapped
 // as the X11 backend maps keysyms) and touch, turned into USER's reports.
-// Presses on our frame move, size, minimize, maximize or close the window.
+// The left button and a finger work our frame as Windows' caption does.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -57,6 +57,7 @@ void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_f
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     ReleaseButtons(s);
+    WaylandFrameCancel(s);
     s->pointerWindow = surface ? WaylandFindWindow(surface) : nullptr;
     s->pointerX = WaylandLogicalPoint(s->pointerWindow, x);
     s->pointerY = WaylandLogicalPoint(s->pointerWindow, y);
@@ -66,6 +67,8 @@ void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*)
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     ReleaseButtons(s);
+    // The release will not come here.
+    WaylandFrameCancel(s);
     s->pointerWindow = nullptr;
 }
 
@@ -76,13 +79,14 @@ void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t
     s->pointerY = WaylandLogicalPoint(s->pointerWindow, y);
     WaylandWindow* bw = s->pointerWindow;
     if (!bw) return;
+    WaylandFrameMoved(s, static_cast<int>(std::floor(s->pointerX)), static_cast<int>(std::floor(s->pointerY)));
     int cx, cy;
     ClientPoint(bw, s->pointerX, s->pointerY, &cx, &cy);
     UserMouseMove(bw->window, cx, cy);
     WaylandReported();
 }
 
-void OnPointerButton(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state)
+void OnPointerButton(void* data, wl_pointer*, uint32_t serial, uint32_t time, uint32_t button, uint32_t state)
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     WaylandWindow* bw = s->pointerWindow;
@@ -100,14 +104,19 @@ void OnPointerButton(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_
         WaylandRaiseDialogOf(bw, s, serial);
         // Presses on our frame are the frame's, and the left button works it.
         if (!InClientArea(bw, s->pointerX, s->pointerY)) {
-            if (which == MouseButton::Left && WaylandDrawsFrame(bw))
-                WaylandFramePressed(bw, s, static_cast<int>(s->pointerX), static_cast<int>(s->pointerY), serial);
+            if (which == MouseButton::Left && WaylandDrawsFrame(bw) && s->touchId < 0)
+                WaylandFramePressed(bw, s, static_cast<int>(std::floor(s->pointerX)),
+                                    static_cast<int>(std::floor(s->pointerY)), serial, time);
             return;
         }
         // A finger that acts as the left button holds it already.
         if ((s->buttonsDown & Bit(which)) || (which == MouseButton::Left && s->touchId >= 0)) return;
         s->buttonsDown |= Bit(which);
     } else {
+        if (which == MouseButton::Left && s->frameWindow && s->touchId < 0) {
+            WaylandFrameReleased(s, static_cast<int>(std::floor(s->pointerX)), static_cast<int>(std::floor(s->pointerY)));
+            return;
+        }
         // The press went to our frame, or to no one.
         if (!(s->buttonsDown & Bit(which))) return;
         s->buttonsDown &= ~Bit(which);
@@ -211,17 +220,23 @@ const wl_keyboard_listener keyboardListener = {
 
 // ---- touch: the first finger down is the left button ----
 
-void OnTouchDown(void* data, wl_touch*, uint32_t serial, uint32_t, wl_surface* surface, int32_t id, wl_fixed_t x,
-                 wl_fixed_t y)
+void OnTouchDown(void* data, wl_touch*, uint32_t serial, uint32_t time, wl_surface* surface, int32_t id,
+                 wl_fixed_t x, wl_fixed_t y)
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     WaylandWindow* bw = surface ? WaylandFindWindow(surface) : nullptr;
     // One finger is the left button, unless the pointer holds that.
-    if (s->touchId >= 0 || !bw || (s->buttonsDown & Bit(MouseButton::Left))) return;
+    if (s->touchId >= 0 || !bw || (s->buttonsDown & Bit(MouseButton::Left)) || s->frameWindow) return;
     double sx = WaylandLogicalPoint(bw, x), sy = WaylandLogicalPoint(bw, y);
     WaylandRaiseDialogOf(bw, s, serial);
     if (!InClientArea(bw, sx, sy)) {
-        if (WaylandDrawsFrame(bw)) WaylandFramePressed(bw, s, static_cast<int>(sx), static_cast<int>(sy), serial);
+        if (!WaylandDrawsFrame(bw)) return;
+        // The finger works our frame as the left button does, up to its lifting.
+        s->touchId = id;
+        s->touchOnFrame = true;
+        s->pointerX = sx;
+        s->pointerY = sy;
+        WaylandFramePressed(bw, s, static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)), serial, time);
         return;
     }
     s->touchId = id;
@@ -240,6 +255,11 @@ void OnTouchUp(void* data, wl_touch*, uint32_t, uint32_t, int32_t id)
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
     if (id != s->touchId) return;
     s->touchId = -1;
+    if (s->touchOnFrame) {
+        s->touchOnFrame = false;
+        WaylandFrameReleased(s, static_cast<int>(std::floor(s->pointerX)), static_cast<int>(std::floor(s->pointerY)));
+        return;
+    }
     WaylandWindow* bw = s->touchWindow;
     s->touchWindow = nullptr;
     if (!bw) return;
@@ -252,9 +272,15 @@ void OnTouchUp(void* data, wl_touch*, uint32_t, uint32_t, int32_t id)
 void OnTouchMotion(void* data, wl_touch*, uint32_t, int32_t id, wl_fixed_t x, wl_fixed_t y)
 {
     WaylandSeat* s = static_cast<WaylandSeat*>(data);
-    if (id != s->touchId || !s->touchWindow) return;
-    s->pointerX = WaylandLogicalPoint(s->touchWindow, x);
-    s->pointerY = WaylandLogicalPoint(s->touchWindow, y);
+    if (id != s->touchId) return;
+    WaylandWindow* bw = s->touchOnFrame ? s->frameWindow : s->touchWindow;
+    if (!bw) return;
+    s->pointerX = WaylandLogicalPoint(bw, x);
+    s->pointerY = WaylandLogicalPoint(bw, y);
+    if (s->touchOnFrame) {
+        WaylandFrameMoved(s, static_cast<int>(std::floor(s->pointerX)), static_cast<int>(std::floor(s->pointerY)));
+        return;
+    }
     int cx, cy;
     ClientPoint(s->touchWindow, s->pointerX, s->pointerY, &cx, &cy);
     UserMouseMove(s->touchWindow->window, cx, cy);
@@ -264,8 +290,18 @@ void OnTouchMotion(void* data, wl_touch*, uint32_t, int32_t id, wl_fixed_t x, wl
 void OnTouchFrame(void*, wl_touch*) {}
 
 // The compositor took the touch points over (a gesture): the press ends
-// where it was, as a release.
-void OnTouchCancel(void* data, wl_touch* touch) { OnTouchUp(data, touch, 0, 0, static_cast<WaylandSeat*>(data)->touchId); }
+// where it was, as a release; a caption button it held does not act.
+void OnTouchCancel(void* data, wl_touch* touch)
+{
+    WaylandSeat* s = static_cast<WaylandSeat*>(data);
+    if (s->touchOnFrame) {
+        s->touchOnFrame = false;
+        s->touchId = -1;
+        WaylandFrameCancel(s);
+        return;
+    }
+    OnTouchUp(data, touch, 0, 0, s->touchId);
+}
 
 void OnTouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
 void OnTouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
@@ -286,6 +322,7 @@ void ReleaseDevices(WaylandSeat* s, uint32_t keep)
 {
     if (s->pointer && !(keep & WL_SEAT_CAPABILITY_POINTER)) {
         ReleaseButtons(s);
+        if (!s->touchOnFrame) WaylandFrameCancel(s);
         wl_pointer_release(s->pointer);
         s->pointer = nullptr;
         s->pointerWindow = nullptr;
@@ -342,6 +379,47 @@ uint32_t EdgesOf(FramePart part)
     }
 }
 
+FramePart PartAt(const WaylandWindow* bw, int x, int y)
+{
+    return FramePartAt(WaylandFrameLayout(bw), bw->look, bw->maximized, POINT{x, y});
+}
+
+// Redraws the caption with `part` pushed in.
+void ShowPushed(WaylandWindow* bw, FramePart part)
+{
+    if (bw->pushed == part) return;
+    bw->pushed = part;
+    if (!WaylandDrawsFrame(bw)) return;
+    bw->frameDirty = true;
+    bw->damage.push_back(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandClientTop(bw)});
+    WaylandCommit(bw);
+}
+
+void Act(WaylandWindow* bw, WaylandSeat* seat, FrameAction action, FramePart part, uint32_t serial)
+{
+    if (!bw->toplevel) return;
+    switch (action) {
+    case FrameAction::None: break;
+    case FrameAction::Move: xdg_toplevel_move(bw->toplevel, seat->seat, serial); break;
+    case FrameAction::Size: xdg_toplevel_resize(bw->toplevel, seat->seat, serial, EdgesOf(part)); break;
+    case FrameAction::Minimize: xdg_toplevel_set_minimized(bw->toplevel); break;
+    case FrameAction::Maximize:
+        bw->maximizeAsked = true;
+        xdg_toplevel_set_maximized(bw->toplevel);
+        break;
+    case FrameAction::Restore:
+        bw->maximizeAsked = false;
+        xdg_toplevel_unset_maximized(bw->toplevel);
+        break;
+    case FrameAction::Close:
+        if (!bw->closable) break;
+        UserCloseRequested(bw->window);
+        WaylandReported();
+        break;
+    }
+    wl_display_flush(wl.display);
+}
+
 void OnActivationDone(void* data, xdg_activation_token_v1* token, const char* text)
 {
     WaylandWindow* dialog = static_cast<WaylandWindow*>(data);
@@ -378,30 +456,44 @@ void WaylandRemoveSeat(uint32_t name)
     }
 }
 
-void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial)
+void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial, uint32_t time)
 {
-    if (!bw->toplevel) return;
-    FrameLayout layout = LayOutFrame(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)}, bw->look);
-    FramePart part = FramePartAt(layout, bw->look, bw->maximized, POINT{x, y});
-    if (uint32_t edges = EdgesOf(part)) {
-        xdg_toplevel_resize(bw->toplevel, seat->seat, serial, edges);
-        return;
+    // While its modal box is open a window's frame does nothing, as on
+    // Windows; the press brings the box forward (WaylandRaiseDialogOf).
+    if (!bw->toplevel || (bw->hwnd && !IsWindowEnabled(bw->hwnd))) return;
+    WaylandFrameCancel(seat);
+    FramePart part = PartAt(bw, x, y);
+    FrameAction action = FramePressed(seat->frame, part, WaylandFrameState(bw), POINT{x, y}, time);
+    if (seat->frame.pushed != FramePart::None) {
+        seat->frameWindow = bw;
+        ShowPushed(bw, ShownPushed(seat->frame));
     }
-    switch (part) {
-    case FramePart::Caption: xdg_toplevel_move(bw->toplevel, seat->seat, serial); break;
-    case FramePart::Minimize: xdg_toplevel_set_minimized(bw->toplevel); break;
-    case FramePart::Maximize:
-        // Our frame shows only on windows that are not maximized.
-        bw->maximizeAsked = true;
-        xdg_toplevel_set_maximized(bw->toplevel);
-        break;
-    case FramePart::Close:
-        if (!bw->closable) break;
-        UserCloseRequested(bw->window);
-        WaylandReported();
-        break;
-    default: break;
-    }
+    Act(bw, seat, action, part, serial);
+}
+
+void WaylandFrameMoved(WaylandSeat* seat, int x, int y)
+{
+    WaylandWindow* bw = seat->frameWindow;
+    if (bw && FramePointerMoved(seat->frame, PartAt(bw, x, y))) ShowPushed(bw, ShownPushed(seat->frame));
+}
+
+void WaylandFrameReleased(WaylandSeat* seat, int x, int y)
+{
+    WaylandWindow* bw = seat->frameWindow;
+    if (!bw) return;
+    seat->frameWindow = nullptr;
+    FrameAction action = FrameReleased(seat->frame, PartAt(bw, x, y), WaylandFrameState(bw));
+    ShowPushed(bw, FramePart::None);
+    Act(bw, seat, action, FramePart::None, seat->lastSerial);
+}
+
+void WaylandFrameCancel(WaylandSeat* seat)
+{
+    WaylandWindow* bw = seat->frameWindow;
+    FramePointerCancel(seat->frame);
+    if (!bw) return;
+    seat->frameWindow = nullptr;
+    ShowPushed(bw, FramePart::None);
 }
 
 void WaylandRaiseDialogOf(WaylandWindow* bw, WaylandSeat* seat, uint32_t serial)

@@ -2,6 +2,7 @@
 // this, so libwayland and xkbcommon stay out of the rest of the layer.
 #pragma once
 #include "backend/backend.h"
+#include "backend/frame_input.h"
 #include "theme/window_frame.h"
 
 #include <wayland-client.h>
@@ -33,6 +34,7 @@ struct WaylandBuffer {
 
 struct WaylandWindow : BackendWindow {
     Window* window;
+    HWND hwnd;  // to ask USER whether it takes input (a window with a modal box open does not)
     WaylandWindow* owner;
     bool dialog;
     bool closable;            // xdg-shell cannot hide a close button: a closing asked of an uncloseable one is dropped
@@ -50,6 +52,9 @@ struct WaylandWindow : BackendWindow {
     bool ackToCommit;         // a configure was acknowledged and awaits a commit
     bool maximized, fullscreen, activated;
     bool maximizeAsked;       // what USER asked for last
+    bool canMinimize, canMaximize;  // the compositor's wm_capabilities (all, if it sends none)
+    int restoreWidth, restoreHeight;  // client size before the maximize, for a restore left to us
+    FramePart pushed;         // the caption button drawn pushed
     int configWidth, configHeight;  // of the toplevel configure in progress (0: ours to choose)
     uint32_t configStates;    // bits of xdg_toplevel_state
 
@@ -89,10 +94,13 @@ struct WaylandSeat {
     double pointerX, pointerY;  // surface coordinates, in logical pixels
     unsigned buttonsDown;       // bits of the MouseButtons whose press USER heard
     uint32_t lastSerial;        // of the last press, for moves and activation
+    FramePointer frame;         // the left button on our frame
+    WaylandWindow* frameWindow; // whose caption button it holds down
     WaylandWindow* keyboardWindow;
     xkb_keymap* keymap;
     xkb_state* keyState;
     int32_t touchId;            // the one touch point that acts as the mouse, or -1
+    bool touchOnFrame;          // it went down on our frame
     WaylandWindow* touchWindow;
 };
 
@@ -170,8 +178,18 @@ void WaylandSetViewport(WaylandWindow* bw);
 void WaylandCommit(WaylandWindow* bw);
 // Our frame, its title or its colours changed: draw it anew.
 void WaylandFrameChanged(WaylandWindow* bw);
-// A press of the pointer on our frame, at surface coordinates.
-void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial);
+// Where our frame's parts lie on the surface. A maximized window's side and
+// bottom frame lie beyond the surface, as Windows places them beyond the
+// screen, and its caption stays along the top.
+FrameLayout WaylandFrameLayout(const WaylandWindow* bw);
+FrameState WaylandFrameState(const WaylandWindow* bw);
+// The left button on our frame, at surface coordinates; `time` is the
+// event's, for double clicks.
+void WaylandFramePressed(WaylandWindow* bw, WaylandSeat* seat, int x, int y, uint32_t serial, uint32_t time);
+void WaylandFrameMoved(WaylandSeat* seat, int x, int y);
+void WaylandFrameReleased(WaylandSeat* seat, int x, int y);
+// The held caption button is let go without acting.
+void WaylandFrameCancel(WaylandSeat* seat);
 // A press on a window whose dialog is open: bring the dialog forward.
 void WaylandRaiseDialogOf(WaylandWindow* bw, WaylandSeat* seat, uint32_t serial);
 

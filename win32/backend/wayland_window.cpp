@@ -35,9 +35,10 @@ void SetGeometry(WaylandWindow* bw)
 // The client size of the compositor's size, in logical pixels.
 void ConfiguredSize(const WaylandWindow* bw, int* width, int* height)
 {
-    *width = std::max(1, WaylandLogicalOfUnits(bw, bw->configWidth) - (WaylandDrawsFrame(bw) ? 2 * bw->frame : 0));
-    *height = std::max(1, WaylandLogicalOfUnits(bw, bw->configHeight) -
-                              (WaylandDrawsFrame(bw) ? 2 * bw->frame + bw->caption : 0));
+    // Our frame, where we draw it: maximized, only its caption shows.
+    int left = WaylandClientLeft(bw);
+    *width = std::max(1, WaylandLogicalOfUnits(bw, bw->configWidth) - 2 * left);
+    *height = std::max(1, WaylandLogicalOfUnits(bw, bw->configHeight) - WaylandClientTop(bw) - left);
 }
 
 // Takes the scale the window should draw at now; true if it changed.
@@ -75,44 +76,78 @@ void OnToplevelClose(void* data, xdg_toplevel*)
     WaylandReported();
 }
 
+void OnToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+
+// Sent before the first configure by compositors that can tell; what is not
+// listed they cannot do, so our frame draws its button disabled.
+void OnWmCapabilities(void* data, xdg_toplevel*, wl_array* capabilities)
+{
+    WaylandWindow* bw = static_cast<WaylandWindow*>(data);
+    bw->canMinimize = bw->canMaximize = false;
+    const uint32_t* c = static_cast<const uint32_t*>(capabilities->data);
+    for (size_t i = 0; i < capabilities->size / sizeof(uint32_t); ++i) {
+        if (c[i] == XDG_TOPLEVEL_WM_CAPABILITIES_MINIMIZE) bw->canMinimize = true;
+        if (c[i] == XDG_TOPLEVEL_WM_CAPABILITIES_MAXIMIZE) bw->canMaximize = true;
+    }
+    // A change comes with a configure, which commits.
+    bw->frameDirty = true;
+    bw->damage.push_back(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandClientTop(bw)});
+}
+
 const xdg_toplevel_listener toplevelListener = {
     .configure = OnToplevelConfigure,
     .close = OnToplevelClose,
-    // Events of versions we do not bind.
-    .configure_bounds = nullptr,
-    .wm_capabilities = nullptr,
+    .configure_bounds = OnToplevelBounds,
+    .wm_capabilities = OnWmCapabilities,
 };
 
 // A configure is complete: follow it, then commit, as the compositor waits
-// for a commit after every acknowledged configure.
+// for a commit after every acknowledged configure. Nothing is committed
+// before the end: a maximized surface must have the configured size.
 void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial)
 {
     WaylandWindow* bw = static_cast<WaylandWindow*>(data);
     xdg_surface_ack_configure(surface, serial);
     bool wasFramed = WaylandDrawsFrame(bw);
     bool maximized = HasState(bw->configStates, XDG_TOPLEVEL_STATE_MAXIMIZED);
-    bw->fullscreen = HasState(bw->configStates, XDG_TOPLEVEL_STATE_FULLSCREEN);
+    bool fullscreen = HasState(bw->configStates, XDG_TOPLEVEL_STATE_FULLSCREEN);
     bool activated = HasState(bw->configStates, XDG_TOPLEVEL_STATE_ACTIVATED);
     bool first = !bw->configured;
     bw->configured = true;
+    bool frameChanged = fullscreen != bw->fullscreen;
+    bw->fullscreen = fullscreen;
     // Whether the compositor lays the window out may change the scale.
     bool rescaled = Rescale(bw);
     if (rescaled) SetFixedSize(bw);
+    int width = bw->width, height = bw->height;
     if (maximized != bw->maximized) {
+        frameChanged = true;
+        if (maximized) {
+            bw->restoreWidth = bw->width;
+            bw->restoreHeight = bw->height;
+        } else if (bw->restoreWidth > 0 && bw->restoreHeight > 0) {
+            // A restore whose size is left to us goes back to the size before.
+            width = bw->restoreWidth;
+            height = bw->restoreHeight;
+        }
         bw->maximized = maximized;
         UserMaximizedChanged(bw->window, maximized);
         WaylandReported();
     }
-    int width = bw->width, height = bw->height;
     // A dialog keeps its size; zero leaves the size to us.
     if (CompositorSized(bw)) ConfiguredSize(bw, &width, &height);
     if (activated != bw->activated) {
         bw->activated = activated;
-        if (WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
+        frameChanged = true;
         UserActivated(bw->window, activated);
         WaylandReported();
     }
-    if (wasFramed != WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
+    // Where the compositor draws the frame nothing of ours changed: the
+    // commit that acknowledges goes at once, without waiting for a buffer.
+    if ((frameChanged && WaylandDrawsFrame(bw)) || wasFramed != WaylandDrawsFrame(bw)) {
+        bw->frameDirty = true;
+        bw->damage.push_back(RECT{0, 0, WaylandSurfaceWidth(bw), WaylandSurfaceHeight(bw)});
+    }
     bw->ackToCommit = true;
     if (width != bw->width || height != bw->height) {
         bw->width = width;
@@ -144,6 +179,8 @@ void OnDecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, uint32_t mo
     if (serverSide == bw->serverSide) return;
     bw->serverSide = serverSide;
     SetFixedSize(bw);
+    // The frame is part of the window as the compositor places it.
+    SetGeometry(bw);
     WaylandFrameChanged(bw);
 }
 
@@ -188,6 +225,7 @@ void CreateRole(WaylandWindow* bw)
     }
     SetFixedSize(bw);
     if (bw->maximizeAsked) xdg_toplevel_set_maximized(bw->toplevel);
+    bw->canMinimize = bw->canMaximize = true;
     bw->configured = false;
     bw->activated = false;
     // Without a buffer: it asks for the first configure.
@@ -223,16 +261,36 @@ WaylandWindow* WaylandFindWindow(wl_surface* surface)
 
 bool WaylandDrawsFrame(const WaylandWindow* bw)
 {
-    return (bw->frame || bw->caption) && !bw->serverSide && !bw->maximized && !bw->fullscreen;
+    return (bw->frame || bw->caption) && !bw->serverSide && !bw->fullscreen;
 }
 
-int WaylandClientLeft(const WaylandWindow* bw) { return WaylandDrawsFrame(bw) ? bw->frame : 0; }
-int WaylandClientTop(const WaylandWindow* bw) { return WaylandDrawsFrame(bw) ? bw->frame + bw->caption : 0; }
+int WaylandClientLeft(const WaylandWindow* bw) { return WaylandDrawsFrame(bw) && !bw->maximized ? bw->frame : 0; }
+int WaylandClientTop(const WaylandWindow* bw) { return WaylandDrawsFrame(bw) ? WaylandClientLeft(bw) + bw->caption : 0; }
 int WaylandSurfaceWidth(const WaylandWindow* bw) { return std::max(1, bw->width) + 2 * WaylandClientLeft(bw); }
 
 int WaylandSurfaceHeight(const WaylandWindow* bw)
 {
     return std::max(1, bw->height) + WaylandClientTop(bw) + WaylandClientLeft(bw);
+}
+
+FrameLayout WaylandFrameLayout(const WaylandWindow* bw)
+{
+    int beyond = bw->maximized ? bw->frame : 0;
+    return LayOutFrame(RECT{-beyond, -beyond, WaylandSurfaceWidth(bw) + beyond, WaylandSurfaceHeight(bw) + beyond},
+                       bw->look);
+}
+
+FrameState WaylandFrameState(const WaylandWindow* bw)
+{
+    FrameState state = {};
+    state.active = bw->activated;
+    state.maximized = bw->maximized;
+    state.closeDisabled = !bw->closable;
+    // A box the style leaves out is drawn disabled beside the other, and does nothing.
+    state.minimizeDisabled = !bw->look.minimizeBox || !bw->canMinimize;
+    state.maximizeDisabled = !bw->look.maximizeBox || !bw->canMaximize;
+    state.pushed = bw->pushed;
+    return state;
 }
 
 void WaylandUpdateScale(WaylandWindow* bw)
@@ -262,6 +320,7 @@ BackendWindow* WaylandCreateWindow(Window* window, const BackendWindowSpec& spec
     WaylandWindow* bw = new WaylandWindow{};
     bw->closable = true;
     bw->window = window;
+    bw->hwnd = spec.hwnd;
     bw->owner = static_cast<WaylandWindow*>(spec.owner);
     bw->dialog = spec.dialog;
     bw->title = spec.titleUtf8 ? spec.titleUtf8 : "";
@@ -310,7 +369,11 @@ void WaylandSetTitle(BackendWindow* backendWindow, const char* titleUtf8)
 
 void WaylandSetClosable(BackendWindow* backendWindow, bool closable)
 {
-    static_cast<WaylandWindow*>(backendWindow)->closable = closable;
+    WaylandWindow* bw = static_cast<WaylandWindow*>(backendWindow);
+    if (!bw || bw->closable == closable) return;
+    bw->closable = closable;
+    // The close box shows whether it can act.
+    if (!wl.lost && WaylandDrawsFrame(bw)) WaylandFrameChanged(bw);
 }
 
 void WaylandShow(BackendWindow* backendWindow, bool visible, bool maximized)
@@ -363,5 +426,9 @@ void WaylandForgetWindow(WaylandWindow* bw)
         }
         if (s->keyboardWindow == bw) s->keyboardWindow = nullptr;
         if (s->touchWindow == bw) s->touchWindow = nullptr;
+        if (s->frameWindow == bw) {
+            FramePointerCancel(s->frame);
+            s->frameWindow = nullptr;
+        }
     }
 }
