@@ -49,9 +49,10 @@ trap cleanup EXIT
 
 case $backend in
 headless)
-    # More rounds than the time allows: the program is stopped at the end.
+    # More rounds than the time allows, with room for a fast machine (a round
+    # takes about 160 us here): the program is stopped at the end.
     # Every 2000 rounds it returns to the start size and holds.
-    python3 - "$work/soak.script" $((seconds * 6000)) "$hold" <<'PY'
+    python3 - "$work/soak.script" $((seconds * 15000)) "$hold" <<'PY'
 import random, sys
 path, rounds, hold = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 rng = random.Random(20261218)
