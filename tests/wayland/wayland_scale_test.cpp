@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stand_in_compositor.h"
+#include "theme/frame_metrics.h"
 #include "user/surface.h"
 
 namespace {
@@ -214,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaylandScaleCaseTest, testing::ValuesIn(ScaleCas
 });
 
 // A maximized size from the compositor at 2.625: 401 × 302 units cover
-// 1053 × 793 display pixels, so the program gets 526 × 396 at 2 and the
-// last column and row of the buffer repeat the ones before.
+// 1053 × 793 display pixels, so the surface is 526 × 396 at 2, the program
+// gets it less our caption, which a maximized window keeps, and the last
+// column and row of the buffer repeat the ones before.
 TEST_F(WaylandScaleTest, AConfiguredFractionalSizeFillsEveryDisplayPixel)
 {
     Open(SIZE{216, 139}, 3);
@@ -224,7 +226,7 @@ TEST_F(WaylandScaleTest, AConfiguredFractionalSizeFillsEveryDisplayPixel)
     ASSERT_TRUE(StandInConfigure(bw, 401, 302, 1u << 0 | 1u << 3));
     Pump();
     EXPECT_EQ(ClientSize().cx, 526);
-    EXPECT_EQ(ClientSize().cy, 396);
+    EXPECT_EQ(ClientSize().cy, 396 - CaptionHeight);
     EXPECT_EQ(Viewport().cx, 401);
     EXPECT_EQ(Viewport().cy, 302);
     const WaylandBuffer* b = Committed();
@@ -234,9 +236,10 @@ TEST_F(WaylandScaleTest, AConfiguredFractionalSizeFillsEveryDisplayPixel)
     const uint32_t* p = b->pixels;
     for (int y = 0; y < b->height; ++y) ASSERT_EQ(p[y * b->width + 1052], p[y * b->width + 1051]) << "row " << y;
     for (int x = 0; x < b->width; ++x) ASSERT_EQ(p[792 * b->width + x], p[791 * b->width + x]) << "column " << x;
-    // The compositor hears of those pixels too.
+    // The compositor hears of those pixels too, with the client area's last present.
     std::vector<intptr_t> damage = StandInLastArguments(bw->surface, WL_SURFACE_DAMAGE_BUFFER);
-    EXPECT_EQ(damage, (std::vector<intptr_t>{0, 0, 1053, 793}));
+    const int caption = 2 * CaptionHeight;
+    EXPECT_EQ(damage, (std::vector<intptr_t>{0, caption, 1053, 793 - caption}));
 }
 
 // A size the compositor chose keeps its surface units as the scale changes,

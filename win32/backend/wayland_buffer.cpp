@@ -25,21 +25,8 @@ const uint32_t Opaque = 0xFF000000u;
 // More rectangles than this go as their union.
 const size_t MostDamageRects = 16;
 
-RECT Union(const RECT& a, const RECT& b)
-{
-    if (a.right <= a.left || a.bottom <= a.top) return b;
-    if (b.right <= b.left || b.bottom <= b.top) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-RECT Clip(const RECT& r, int width, int height)
-{
-    return RECT{std::max<LONG>(0, r.left), std::max<LONG>(0, r.top), std::min<LONG>(width, r.right),
-                std::min<LONG>(height, r.bottom)};
-}
-
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+// A rectangle of the surface, cut to its size.
+RECT Clip(const RECT& r, int width, int height) { return RectIntersection(r, RECT{0, 0, width, height}); }
 
 void FreeBuffer(WaylandBuffer& b)
 {
@@ -139,7 +126,7 @@ void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
     RECT client = {left, top, left + bw->fbWidth, top + bw->fbHeight};
     RECT inside = {std::max(area.left, client.left), std::max(area.top, client.top),
                    std::min(area.right, client.right), std::min(area.bottom, client.bottom)};
-    if (!Empty(inside)) {
+    if (!RectIsEmpty(inside)) {
         RECT from = {inside.left - left, inside.top - top, inside.right - left, inside.bottom - top};
         EnlargeAreaAt(bw->fb.data(), bw->fbWidth, from, bw->scale, b.pixels, b.width,
                       POINT{inside.left * bw->scale, inside.top * bw->scale}, Opaque);
@@ -154,7 +141,7 @@ void Fill(WaylandWindow* bw, WaylandBuffer& b, const RECT& area)
                     {std::max(area.left, client.right), std::max(area.top, client.top), area.right,
                      std::min(area.bottom, client.bottom)}};
     for (const RECT& band : bands)
-        if (!Empty(band))
+        if (!RectIsEmpty(band))
             EnlargeAreaAt(bw->frameImage.data(), width, band, bw->scale, b.pixels, b.width,
                           POINT{band.left * bw->scale, band.top * bw->scale}, Opaque);
 }
@@ -196,7 +183,7 @@ void WaylandCommit(WaylandWindow* bw)
     }
     if (bw->frameDirty) DrawFrameImage(bw);
     RECT all = {};
-    for (const RECT& r : bw->damage) all = Union(all, Clip(r, width, height));
+    for (const RECT& r : bw->damage) all = RectUnion(all, Clip(r, width, height));
     // This commit's damage and what the other commits changed since this
     // buffer was last filled, each pixel once: they are mostly the same
     // rows, as a click's beads move one way and the next click's back.
@@ -213,7 +200,7 @@ void WaylandCommit(WaylandWindow* bw)
         other.missing.insert(other.missing.end(), bw->damage.begin(), bw->damage.end());
         if (other.missing.size() > MostDamageRects) {
             RECT whole = {};
-            for (const RECT& r : other.missing) whole = Union(whole, r);
+            for (const RECT& r : other.missing) whole = RectUnion(whole, r);
             other.missing.assign(1, whole);
         }
     }
@@ -224,7 +211,7 @@ void WaylandCommit(WaylandWindow* bw)
     long long pixels = 0;
     for (const RECT& r : bw->damage) {
         RECT c = Clip(r, width, height);
-        if (Empty(c)) continue;
+        if (RectIsEmpty(c)) continue;
         RECT d = DisplayArea(bw, *b, c);
         wl_surface_damage_buffer(bw->surface, d.left, d.top, d.right - d.left, d.bottom - d.top);
         pixels += static_cast<long long>(c.right - c.left) * (c.bottom - c.top);
