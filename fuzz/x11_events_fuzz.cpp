@@ -1,7 +1,7 @@
 // The x11 backend's event decoding, played by the fuzzer without a server:
 // each input is a list of X events built from its bytes (the kinds whose
 // handling asks the server nothing: exposes, configures, reparents, unmaps,
-// close requests, buttons and motion, for the program's window, a window of
+// close requests, buttons and motion, focus changes, for the program's window, a window of
 // no one, or nothing), handed to X11DispatchEvent as XNextEvent would hand
 // them, with USER on the headless backend taking the reports. USER must
 // take whatever the server could send: no crash, no sanitizer report, and
@@ -31,7 +31,9 @@ XEvent Event(ByteReader& in)
     static const int kinds[] = {Expose, ConfigureNotify, ReparentNotify, UnmapNotify, ClientMessage,
                                 ButtonPress, ButtonRelease, MotionNotify};
     XEvent e = {};
-    e.type = kinds[in.Byte() % 8];
+    // The top byte values are the focus changes, so that older inputs keep their meaning.
+    const uint8_t kind = in.Byte();
+    e.type = kind >= 240 ? (kind & 1 ? FocusIn : FocusOut) : kinds[kind % 8];
     const XWindow windows[] = {ProgramWindow, Stranger, 0, ProgramWindow};
     e.xany.window = windows[in.Byte() % 4];
     switch (e.type) {
@@ -70,6 +72,11 @@ XEvent Event(ByteReader& in)
     case MotionNotify:
         e.xmotion.x = in.S16();
         e.xmotion.y = in.S16();
+        break;
+    case FocusIn:
+    case FocusOut:
+        e.xfocus.mode = in.Byte() % 4;    // NotifyNormal, NotifyGrab, NotifyUngrab, NotifyWhileGrabbed
+        e.xfocus.detail = in.Byte() % 8;  // NotifyAncestor .. NotifyDetailNone
         break;
     default:
         break;
