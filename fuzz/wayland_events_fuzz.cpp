@@ -5,7 +5,8 @@
 // libwayland dispatches them: pointer, keyboard and touch on the main
 // window, on a box it owns or on no surface of ours; configures, closes
 // and decoration modes of the toplevels; seats whose devices come and go;
-// outputs whose scale changes; frame callbacks and buffer releases. The
+// outputs whose scale changes, preferred fractional scales; frame callbacks
+// and buffer releases. The
 // events are those a compositor may send (enter before motion, a release
 // only of a held button, ...). Checked besides crashes and sanitizer
 // reports: each button that reaches USER goes down and up in turn and is
@@ -154,7 +155,7 @@ const uint32_t Keys[] = {KEY_SPACE, KEY_ENTER, KEY_TAB, KEY_ESC, KEY_Y, KEY_N, K
 void Event(ByteReader& in)
 {
     WaylandSeat* s = Seat();
-    switch (in.Byte() % 22) {
+    switch (in.Byte() % 23) {
     case 0: {  // pointer enter
         if (!s || !s->pointer) break;
         WaylandWindow* bw = Target(in);
@@ -327,6 +328,14 @@ void Event(ByteReader& in)
         uint8_t which = in.Byte() % 3;
         if (s) StandInSendKeymap(s, which ? &NoKeymap : nullptr,
                                  which == 2 ? WL_KEYBOARD_KEYMAP_FORMAT_NO_KEYMAP : WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1);
+        break;
+    }
+    case 22: {  // a preferred fractional scale, in 120ths: a common one or any
+        WaylandWindow* bw = Target(in);
+        static const uint32_t Common[] = {120, 150, 180, 210, 240, 300, 315, 360};
+        uint8_t which = in.Byte();
+        uint32_t scale = which < 200 ? Common[which % 8] : 1 + in.U16() % 2400;
+        if (bw && bw->fractionalScale) Send(bw->fractionalScale, &wp_fractional_scale_v1_listener::preferred_scale, scale);
         break;
     }
     }
