@@ -6,10 +6,10 @@
 // window, on a box it owns or on no surface of ours; configures, closes
 // and decoration modes of the toplevels; seats whose devices come and go;
 // outputs whose scale changes, preferred fractional scales; frame callbacks
-// and buffer releases. The
-// events are those a compositor may send (enter before motion, a release
-// only of a held button, ...). Checked besides crashes and sanitizer
-// reports: each button that reaches USER goes down and up in turn and is
+// and buffer releases. The events are those a compositor may send (enter
+// before motion, a release only of a held button, ...). Checked besides
+// crashes and sanitizer reports: each button that reaches USER goes down
+// and up in turn and is
 // up once the pointer has left, presses land in the client area, points
 // stay in reach of the surface, and every configure is acknowledged.
 #include <windows.h>
