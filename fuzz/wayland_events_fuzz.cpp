@@ -9,9 +9,9 @@
 // and buffer releases. The events are those a compositor may send (enter
 // before motion, a release only of a held button, ...). Checked besides
 // crashes and sanitizer reports: each button that reaches USER goes down
-// and up in turn and is
-// up once the pointer has left, presses land in the client area, points
-// stay in reach of the surface, and every configure is acknowledged.
+// and up in turn and is up once the pointer has left, presses land in the
+// client area, points stay in reach of the surface, and every configure is
+// acknowledged.
 #include <windows.h>
 
 #include <linux/input-event-codes.h>
