@@ -36,7 +36,7 @@ for file in usr/bin/busolka usr/share/applications/$app.desktop usr/share/metain
     usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$app.png; do
     [[ -s $root/$file ]] || fail "the package lacks $file"
 done
-# Launcher icons on a transparent ground, or they show as squares on a panel.
+# Launcher icons with an alpha channel: the corners beyond the tile are transparent.
 for icon in "$root"/usr/share/icons/hicolor/*/apps/$app.png; do
     [[ $(file -b "$icon") == *RGBA* ]] || fail "$icon has no alpha channel: $(file -b "$icon")"
 done
