@@ -48,6 +48,8 @@ if(WIN32)
   endif()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/nsis)
+  # Where the template finds its Russian texts.
+  set(CPACK_BUSOLKA_NSIS_DIR ${PROJECT_SOURCE_DIR}/packaging/nsis)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Busolka)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Busolka)
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
