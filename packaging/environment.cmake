@@ -2,7 +2,7 @@
 # reads, into the forms that tell them:
 #   BUSOLKA_ENVIRONMENT_MAN, BUSOLKA_TEST_ENVIRONMENT_MAN  man page paragraphs
 #   ${PROJECT_BINARY_DIR}/generated/environment_help.h     --help's text
-#   BUSOLKA_BACKEND_LIST                                   "wayland, x11 or headless"
+#   BUSOLKA_BACKEND_LIST, BUSOLKA_BACKEND_NAMES            "wayland, x11 or headless", "wayland, x11, headless"
 #   BUSOLKA_USER_VARIABLES                                 "BUSOLKA_BACKEND, ..., FONTCONFIG_FILE"
 set(environment_source ${PROJECT_SOURCE_DIR}/packaging/environment.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${environment_source})
@@ -19,6 +19,7 @@ if(EMSCRIPTEN)
   list(APPEND backends web)
 endif()
 list(APPEND backends headless)
+list(JOIN backends ", " BUSOLKA_BACKEND_NAMES)
 list(POP_BACK backends last_backend)
 if(backends)
   list(JOIN backends ", " BUSOLKA_BACKEND_LIST)
