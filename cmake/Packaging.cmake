@@ -48,6 +48,8 @@ if(WIN32)
   endif()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/nsis)
+  # Where the template finds its Russian texts.
+  set(CPACK_BUSOLKA_NSIS_DIR ${PROJECT_SOURCE_DIR}/packaging/nsis)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Busolka)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Busolka)
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
@@ -64,12 +66,15 @@ else()
   set(app_id ${BUSOLKA_APP_ID})
   install(TARGETS busolka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES packaging/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES packaging/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # What the program tells of its backends and variables comes from one list.
+  include(${PROJECT_SOURCE_DIR}/packaging/environment.cmake)
+  set(packaging_dir ${PROJECT_BINARY_DIR}/packaging)
+  configure_file(packaging/${app_id}.metainfo.xml.in ${packaging_dir}/${app_id}.metainfo.xml @ONLY)
+  install(FILES ${packaging_dir}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   # Debian's layout: the documents under doc/busolka, man pages and the
   # changelog compressed with gzip -9n (no name, no time: the same bytes each build).
   set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/busolka)
   find_program(BUSOLKA_GZIP gzip REQUIRED)
-  set(packaging_dir ${PROJECT_BINARY_DIR}/packaging)
   configure_file(packaging/busolka.1.in ${packaging_dir}/busolka.1 @ONLY)
   set(gzipped)
   foreach(source ${packaging_dir}/busolka.1 ${PROJECT_SOURCE_DIR}/packaging/changelog)
@@ -111,12 +116,28 @@ else()
   # The captions of the buttons want a sans-serif font.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
   # CPack puts the synopsis first and indents each line by one space.
+  # Debian wants the description's lines within 80 columns.
+  set(description "Its window shows through one of its display backends: ${BUSOLKA_BACKEND_LIST}. The headless one needs no display and is driven by a script of clicks, keys and screenshots. It reads ${BUSOLKA_USER_VARIABLES} (busolka --help and man busolka tell what each does).")
+  string(REGEX MATCHALL "[^ ]+" words "${description}")
+  set(wrapped "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(line AND length GREATER 72)
+      string(APPEND wrapped "${line}\n")
+      set(line "${word}")
+    elseif(line)
+      string(APPEND line " ${word}")
+    else()
+      set(line "${word}")
+    endif()
+  endforeach()
+  string(APPEND wrapped "${line}")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Busolka shows a Russian counting frame on the desktop: nine wires of
 ten beads. A click on a wire moves its beads over, and the value of the
 beads, with three decimals, shows above the frame in the program's own
 stroke font.
 
-Besides X11, it runs on a headless backend driven by a script of clicks,
-keys and screenshots, with no display.")
+${wrapped}")
 endif()
 include(CPack)

@@ -1,6 +1,8 @@
-// Draws the launcher icon with the program's own abacus drawing: the white
-// frame and five wires of beads on a transparent ground, into one PNG at one
-// size, or into a Windows icon file with an image at each size given.
+// Draws the launcher icon with the program's own abacus drawing: five wires of
+// beads on a tile of the program's drawing area, black within a white outline,
+// so that it reads on light and dark panels alike; the corners beyond the tile
+// are transparent. Into one PNG at one size, or into a Windows icon file with
+// an image at each size given.
 //
 //   abacus_icon SIZE OUT.png
 //   abacus_icon SIZE... OUT.ico
@@ -28,16 +30,18 @@ const int32_t SmallestDrawnSize = 48;
 
 void DrawIcon(int32_t size)
 {
-    SetDrawColour(WhiteColour);
+    // The tile: the drawing area's white outline, as thick as a counting
+    // frame's bars so that it tells on a dark panel, round the black ground
+    // that tells on a light one.
     int32_t margin = std::max(1, size / 16);
-    MoveTo(margin, margin);
-    LineTo(size - 1 - margin, margin);
-    LineTo(size - 1 - margin, size - 1 - margin);
-    LineTo(margin, size - 1 - margin);
-    LineTo(margin, margin);
+    int32_t bar = std::max(1, size / 20);
+    RECT outline = {margin, margin, size - margin, size - margin};
+    RECT ground = {margin + bar, margin + bar, size - margin - bar, size - margin - bar};
+    FillRect(DrawingSurface.dc, &outline, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    FillRect(DrawingSurface.dc, &ground, (HBRUSH)GetStockObject(BLACK_BRUSH));
     // Ten beads and the five-bead gap across the frame; the beads are rounder
     // than the program's, so that they still read as beads at small sizes.
-    AbacusLayout.beadWidth = (size - 2 * margin - 2) / 15;
+    AbacusLayout.beadWidth = (size - 2 * (margin + bar) - 2) / 15;
     AbacusLayout.rowHeight = AbacusLayout.beadWidth * 3 / 2;
     AbacusLayout.x0 = (size - 15 * AbacusLayout.beadWidth) / 2;
     const int32_t spacing = (size - 2 * margin) / (IconWires + 1);
@@ -83,27 +87,32 @@ std::vector<uint32_t> DrawTransparent(int32_t size)
     return pixels;
 }
 
-// Each pixel from a k × k block: the colour drawn most often in it, opaque
-// where at least k of its pixels are drawn, as a line across it draws.
+// Each pixel from a k × k block: the colour drawn most often in it over the
+// tile, where at least k of its pixels are, as a line across it draws;
+// otherwise the tile where the block is mostly tile, else transparent.
 // Averaging would wash the thin beads and lines out into pale smears.
 std::vector<uint32_t> ScaleDown(const std::vector<uint32_t>& big, int32_t size, int32_t k)
 {
+    const uint32_t Tile = 0xFF000000;
     std::vector<uint32_t> small(static_cast<size_t>(size) * size);
     for (int32_t y = 0; y < size; ++y)
         for (int32_t x = 0; x < size; ++x) {
             std::vector<uint32_t> drawn;
+            int32_t opaque = 0;
             for (int32_t dy = 0; dy < k; ++dy)
                 for (int32_t dx = 0; dx < k; ++dx) {
                     uint32_t p = big[static_cast<size_t>(y * k + dy) * size * k + x * k + dx];
-                    if (p >> 24) drawn.push_back(p);
+                    if (p >> 24) ++opaque;
+                    if ((p >> 24) && p != Tile) drawn.push_back(p);
                 }
-            uint32_t pixel = 0;
+            const uint32_t ground = 2 * opaque >= k * k ? Tile : 0;
+            uint32_t pixel = ground;
             size_t best = 0;
             for (uint32_t p : drawn) {
                 size_t n = std::count(drawn.begin(), drawn.end(), p);
                 if (n > best) best = n, pixel = p;
             }
-            small[static_cast<size_t>(y) * size + x] = drawn.size() >= static_cast<size_t>(k) ? pixel : 0;
+            small[static_cast<size_t>(y) * size + x] = drawn.size() >= static_cast<size_t>(k) ? pixel : ground;
         }
     return small;
 }

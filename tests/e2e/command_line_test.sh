@@ -11,7 +11,7 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-usage_words=("Usage: busolka" "BUSOLKA_BACKEND  the display backend: $backends" BUSOLKA_SCRIPT DISPLAY "man busolka")
+usage_words=("Usage: busolka" "The display backend: $backends." BUSOLKA_SCRIPT BUSOLKA_SCALE DISPLAY "man busolka")
 # arguments | environment | what stdout must hold
 cases=(
     "--help | | usage"

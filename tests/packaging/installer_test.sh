@@ -1,9 +1,10 @@
 #!/bin/bash
 # The Windows installer's round trip under Wine, as a user without
-# administrator rights gets it: built by CPack's NSIS generator, installed
-# silently, its program, Start menu entry and Apps & features entry checked,
-# then uninstalled silently, which must remove all of it. Needs the wine
-# server to itself and a ready WINEPREFIX (the wine_prefix fixture).
+# administrator rights gets it: built by CPack's NSIS generator, its first
+# page's title read on an X server of its own, installed silently, its
+# program, Start menu entry and Apps & features entry checked, then
+# uninstalled silently, which must remove all of it. Needs the wine server to
+# itself and a ready WINEPREFIX (the wine_prefix fixture).
 #
 #   installer_test.sh WINE WINDOWS_BUILD_DIR WORK_DIR VERSION
 set -euo pipefail
@@ -33,6 +34,39 @@ shortcut=$(unix_path "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Pr
 rm -rf "$folder" "$shortcut"
 "$wine" reg.exe delete "$key" /f > /dev/null 2>&1 || true
 
+# The title as a window manager shows it: the caption alone, with nothing
+# after it (NSIS adds each page's subcaption, which MUI2 makes a space).
+out=$work
+# shellcheck source=../support/xvfb.sh
+source "$(dirname "$0")/../support/xvfb.sh"
+xvfb_pid='' setup_pid=''
+cleanup() {
+    if [[ -n $setup_pid ]]; then kill -KILL "$setup_pid" 2>/dev/null || true; fi
+    if [[ -n $xvfb_pid ]]; then kill -TERM "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+start_xvfb
+"$wine" "$setup" > "$work/program.log" 2>&1 &
+setup_pid=$!
+window=''
+for _ in $(seq 120); do
+    window=$(xdotool search --name 'Бусольк' 2>/dev/null | head -n 1) && [[ -n $window ]] && break
+    sleep 0.25
+done
+[[ -n $window ]] || fail "the installer showed no window within 30 s"
+# The page sets its title once it shows.
+sleep 1
+title=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+[[ $title == 'Установка программы «Бусолька»' ]] || fail "the installer's title is '$title'"
+# The page has been seen; a Wine process can outlive SIGTERM.
+kill -KILL "$setup_pid"
+wait "$setup_pid" 2>/dev/null || true
+kill -TERM "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+setup_pid='' xvfb_pid=''
+unset DISPLAY
+
 "$wine" "$setup" /S || fail "the installer exited $?"
 for file in busolka.exe readme.txt uninstall.exe; do
     [[ -s $folder/$file ]] || fail "the installer left no $file in $folder"
@@ -51,5 +85,5 @@ while [[ -e $folder ]] && (( SECONDS - start < 30 )); do sleep 0.2; done
 [[ ! -e $shortcut ]] || fail "the uninstaller left the Start menu entry"
 ! "$wine" reg.exe query "$key" > /dev/null 2>&1 || fail "the uninstaller left $key"
 
-echo "installer: $(basename "$setup") ($(stat -c %s "$setup") bytes, PE32+) installed $installed" \
+echo "installer: $(basename "$setup") ($(stat -c %s "$setup") bytes, PE32+) titled '$title' installed $installed" \
      "in %LOCALAPPDATA%\\Programs\\Busolka, the Start menu entry and $key; the uninstaller removed them all"

@@ -4,9 +4,12 @@
 # files listed, its desktop entry and metainfo validated, its binary run once;
 # the stripped install; the Windows zip listed.
 #
-#   package_test.sh BUILD_DIR WORK_DIR X11(ON|OFF) [WINDOWS_BUILD_DIR]
+# In the default build (README given) the program's sizes, with its debug
+# information and stripped, must be what the README says.
+#
+#   package_test.sh BUILD_DIR WORK_DIR X11(ON|OFF) README|- [WINDOWS_BUILD_DIR]
 set -euo pipefail
-build=$1 work=$2 x11=$3 windows=${4:-}
+build=$1 work=$2 x11=$3 readme=$4 windows=${5:-}
 rm -rf "$work" && mkdir -p "$work"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -36,7 +39,7 @@ for file in usr/bin/busolka usr/share/applications/$app.desktop usr/share/metain
     usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$app.png; do
     [[ -s $root/$file ]] || fail "the package lacks $file"
 done
-# Launcher icons on a transparent ground, or they show as squares on a panel.
+# Launcher icons with an alpha channel: the corners beyond the tile are transparent.
 for icon in "$root"/usr/share/icons/hicolor/*/apps/$app.png; do
     [[ $(file -b "$icon") == *RGBA* ]] || fail "$icon has no alpha channel: $(file -b "$icon")"
 done
@@ -64,9 +67,22 @@ cmake --install "$build" --strip --prefix "$work/prefix" > "$work/install.log" 2
     { cat "$work/install.log" >&2; fail "cmake --install --strip"; }
 [[ $(file -b "$work/prefix/bin/busolka") == *", stripped"* ]] || fail "cmake --install --strip left the symbols in"
 
+stripped=$(stat -c %s "$work/prefix/bin/busolka") unstripped=$(stat -c %s "$build/busolka")
+if [[ $readme != - ]]; then
+    # "the program is about N MB with it and under M KB without"
+    figures=$(tr '\n' ' ' < "$readme" | grep -o 'is about [0-9.]* MB with it and under [0-9]* KB without') ||
+        fail "the README gives no sizes of the program"
+    read -r mb kb <<< "$(sed 's/is about \([0-9.]*\) MB with it and under \([0-9]*\) KB without/\1 \2/' <<< "$figures")"
+    # Near enough to tell: within a quarter of the size, a bound at most half as much again.
+    awk -v b="$unstripped" -v mb="$mb" 'BEGIN { r = b / (mb * 1e6); exit !(r > 0.75 && r < 1.25) }' ||
+        fail "the README says the program is about $mb MB with its debug information; it is $unstripped bytes"
+    (( stripped < kb * 1000 && stripped * 3 > kb * 1000 * 2 )) ||
+        fail "the README says the stripped program is under $kb KB; it is $stripped bytes"
+fi
+
 summary="deb: $(basename "$deb"), $(dpkg-deb -c "$deb" | grep -vc '/$') files, Depends: $depends"
 summary+="; lintian: no errors or warnings (infos: ${lintian_infos:-none}); appstream: $appstream_result"
-summary+="; installed busolka $(stat -c %s "$work/prefix/bin/busolka") bytes"
+summary+="; installed busolka $stripped bytes stripped, $unstripped with debug information"
 if [[ -n $windows ]]; then
     cpack --config "$windows/CPackConfig.cmake" -G ZIP -B "$work/zip" > "$work/cpack-zip.log" 2>&1 ||
         { cat "$work/cpack-zip.log" >&2; fail "cpack -G ZIP"; }

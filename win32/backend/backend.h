@@ -66,7 +66,7 @@ enum class ConnectResult {
 struct Backend {
     const char* name;         // what BUSOLKA_BACKEND says to choose it
     const char* description;  // one line, for messages and --help
-    const char* variables;    // the environment variables it reads, for messages
+    const char* variables;    // the environment variables it reads, the one naming its display first
     unsigned flags;           // BackendFlags
 
     // Opens the display. Never ends the process: on failure it prints why to

@@ -234,7 +234,7 @@ WaylandOutput* WaylandFindOutput(wl_output* output)
 extern const Backend WaylandBackend = {
     .name = "wayland",
     .description = "windows on a Wayland compositor",
-    .variables = "WAYLAND_DISPLAY",
+    .variables = "WAYLAND_DISPLAY, WAYLAND_SOCKET, XDG_RUNTIME_DIR, BUSOLKA_SCALE",
     .flags = BackendShowsWindows,
     .Connect = Connect,
     .Disconnect = Disconnect,

@@ -248,7 +248,7 @@ bool X11HaveWindowManager()
 extern const Backend X11Backend = {
     .name = "x11",
     .description = "windows on an X server",
-    .variables = "DISPLAY",
+    .variables = "DISPLAY, XAUTHORITY, GDK_SCALE, BUSOLKA_SCALE",
     .flags = BackendShowsWindows,
     .Connect = Connect,
     .Disconnect = Disconnect,

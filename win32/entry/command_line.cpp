@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "backend/backend.h"
+#include "environment_help.h"
 
 namespace {
 
@@ -12,18 +13,16 @@ void PrintUsage()
     printf("Usage: busolka [--help | --version]\n"
            "A Russian abacus to count on with the mouse. Other arguments are ignored.\n"
            "\n"
-           "Environment:\n"
-           "  BUSOLKA_BACKEND  the display backend:");
-    for (const Backend* const* b = AllBackends(); *b; ++b) printf("%s %s", b == AllBackends() ? "" : ",", (*b)->name);
-    printf("\n"
-           "                   without it, the first of those that show windows and find a display\n"
-           "\n"
-           "Backends:\n");
+           "Backends, tried in this order unless BUSOLKA_BACKEND names one:\n");
     for (const Backend* const* b = AllBackends(); *b; ++b)
         printf("  %-9s %s (%s)%s\n", (*b)->name, (*b)->description, (*b)->variables,
                ((*b)->flags & BackendOnlyWhenNamed) ? ", only when named" : "");
     printf("\n"
-           "The script's commands and the exit codes are in man busolka.\n");
+           "Environment:\n"
+           "%s"
+           "\n"
+           "The script's commands, the exit codes and the variables for tests are in man busolka.\n",
+           EnvironmentHelp);
 }
 
 }  // namespace

@@ -22,12 +22,14 @@ std::string BackendNames()
     return names;
 }
 
-// What to set for the default backends: "DISPLAY", or "WAYLAND_DISPLAY or DISPLAY".
+// What to set for the default backends: "DISPLAY", or "WAYLAND_DISPLAY or
+// DISPLAY", the first of each backend's variables.
 std::string DefaultVariables()
 {
     std::string vars;
     for (const Backend* const* b = AllBackends(); *b; ++b)
-        if (IsDefault(*b)) vars += std::string(vars.empty() ? "" : " or ") + (*b)->variables;
+        if (IsDefault(*b))
+            vars += std::string(vars.empty() ? "" : " or ") + std::string((*b)->variables, strcspn((*b)->variables, ","));
     return vars;
 }
 
