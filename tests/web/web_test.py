@@ -15,8 +15,10 @@ import argparse
 import fractions
 import math
 import os
+import shutil
 import subprocess
 import sys
+import time
 
 import cdp
 
@@ -336,8 +338,28 @@ def case_ratio(s):
     click_wire(s, 5, 2, 'small_wire_5')
 
 
+KEPT = 'busolka: kept for use offline'
+
+
+def wait_kept(page, loads=1):
+    """The service worker says in the page's console that it kept a whole copy."""
+    end = time.monotonic() + 15
+    while time.monotonic() < end:
+        lines = page.console()
+        if any('not kept' in line for line in lines):
+            raise Failure(f'the service worker kept no copy: {lines}')
+        if lines.count(KEPT) >= loads:
+            return
+        page.evaluate('1')  # takes the console events in
+        time.sleep(0.02)
+    raise Failure(f'the service worker never said it kept a copy: {page.console()}')
+
+
 def case_offline(s):
+    """On its own origin, from a server that refuses folder addresses, under a
+    sub-path: the first load keeps the page, and it starts without a network."""
     s.expect('start')
+    wait_kept(s.page)
     s.page.wait_for('navigator.serviceWorker.ready.then(r => !!r.active)')
     s.page.set_offline(True)
     s.page.evaluate('busolkaStats.frames = 0')
@@ -346,6 +368,81 @@ def case_offline(s):
     if not s.page.evaluate('!!navigator.serviceWorker.controller'):
         raise Failure('the page is not served by its service worker')
     s.page.set_offline(False)
+
+
+# What a build is, as the update case tells them apart: the page's build, a
+# mark that only the old build's script sets, and the program's bytes that
+# arrived (the old build's program carries a section more).
+WHICH = "[document.documentElement.dataset.build, self.busolkaOldScript || null, busolkaStats.programBytes]"
+
+
+def make_old_build(page, folder):
+    """The page as an older build would be: another build name throughout, a
+    script that marks itself and a program with one more (custom) section."""
+    cdp.remove_tree(folder)
+    new = open(os.path.join(page, 'busolka.html'), encoding='utf-8').read().split('data-build="', 1)[1][:16]
+    old = 'old0' + new[4:]
+    for name in os.listdir(page):
+        data = open(os.path.join(page, name), 'rb').read()
+        if name in ('busolka.html', 'service_worker.js'):
+            data = data.replace(new.encode(), old.encode())
+        elif name == 'busolka.js':
+            data += b'\nself.busolkaOldScript = "old";\n'
+        elif name == 'busolka.wasm':
+            section = b'\x04mark' + b'old build'
+            data += b'\x00' + bytes([len(section)]) + section
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
+    return old, new
+
+
+def case_update(browser, args):
+    """A new build served where an old one was: each load runs one build whole,
+    the new one by the second load at the latest, and then offline too."""
+    site = os.path.join(args.out, 'update', 'site')
+    old, new = make_old_build(args.page, site)
+    server = cdp.Server(site)
+    page = browser.page(500, 400)
+    try:
+        def load(label):
+            page.evaluate('window.busolkaStats && (busolkaStats.frames = 0)')
+            page.navigate(server.url + '/busolka.html')
+            page.wait_for('window.busolkaStats && busolkaStats.frames > 0 && Module.waiting === true')
+            build, script, program = page.evaluate(WHICH)
+            whole = {old: ('old', old_bytes), new: (None, new_bytes)}.get(build)
+            print(f'web: update: {label} runs build {build}, its script {script or "new"}, {program} bytes of program',
+                  flush=True)
+            if whole != (script, program):
+                raise Failure(f'{label} mixes builds: page {build}, script {script}, {program} program bytes')
+            return build
+        new_bytes = sum(os.path.getsize(os.path.join(args.page, f)) for f in ('busolka.js', 'busolka.wasm'))
+        # The page counts its script as the build measured it.
+        old_bytes = new_bytes + os.path.getsize(os.path.join(site, 'busolka.wasm')) - \
+            os.path.getsize(os.path.join(args.page, 'busolka.wasm'))
+        if load('the old build') != old:
+            raise Failure('the old build does not run')
+        wait_kept(page)
+        for name in os.listdir(args.page):
+            shutil.copy(os.path.join(args.page, name), os.path.join(site, name))
+        first = load('the first load after the update')
+        if first == old:
+            wait_kept(page, 2)
+        if load('the second load after the update') != new:
+            raise Failure('the second load after the update still runs the old build')
+        page.set_offline(True)
+        if load('offline after the update') != new:
+            raise Failure('offline after the update the old build runs')
+        page.set_offline(False)
+        names = page.evaluate('caches.keys()')
+        if f'busolka-{new}' not in names or len(names) > 2:
+            raise Failure(f'the caches after the update are {names}')
+        return 0
+    except (Failure, TimeoutError) as e:
+        print(f'FAIL: update: {e}', flush=True)
+        return 1
+    finally:
+        page.close()
+        server.close()
 
 
 # Whose pixel ratio a case has: the screen's own, as a display at that
@@ -361,7 +458,7 @@ CASES = {
     'ratio1.25': (640, 400, 1.25, SCREEN, case_ratio),  # a Chromebook's: 800 x 500 logical pixels
     'ratio1.5': (600, 420, 1.5, SCREEN, case_ratio),  # 900 x 630 at scale 1
     'ratio2.625': (411, 360, 2.625, SCREEN, case_ratio),  # a phone's: scale 2, one device pixel over each way
-    'offline': (500, 400, 1, SCREEN, case_offline),
+    'offline': (500, 400, 1, SCREEN, case_offline),  # on an origin of its own
 }
 
 
@@ -405,7 +502,7 @@ def main():
     parser.add_argument('--out', required=True)
     parser.add_argument('cases', nargs='*')
     args = parser.parse_args()
-    names = args.cases or list(CASES) + ['broken']
+    names = args.cases or list(CASES) + ['update', 'broken']
     server = cdp.Server(args.page)
     browser = cdp.Browser()
     # A browser for each screen's ratio, started when a case needs it.
@@ -416,13 +513,18 @@ def main():
             if name == 'broken':
                 failures += 1 if broken_pages(browser, server) else 0
                 continue
+            if name == 'update':
+                failures += case_update(browser, args)
+                continue
             width, height, scale, whose, steps = CASES[name]
-            session = None
+            session = own = None
             try:
                 if whose == SCREEN and scale not in screens:
                     screens[scale] = cdp.Browser(device_scale=scale)
                 on = screens[scale] if whose == SCREEN else browser
-                session = Session(on, server, args, name, width, height, scale)
+                # A worker that another case installed must not serve this one.
+                own = cdp.Server(args.page) if name == 'offline' else None
+                session = Session(on, own or server, args, name, width, height, scale)
                 steps(session)
                 print(f'passed: {name}', flush=True)
             except (Failure, TimeoutError) as e:
@@ -431,6 +533,8 @@ def main():
             finally:
                 if session:
                     session.page.close()
+                if own:
+                    own.close()
     finally:
         for b in screens.values():
             b.close()
