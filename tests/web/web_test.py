@@ -289,8 +289,26 @@ def case_mouse(s):
     s.expect('started_again')
 
 
+# What the page and its manifest say it does, the words each must hold and
+# those it must not: no key moves a bead, so neither may promise counting by keys.
+CLAIMS = ['мыш', 'пал']
+UNTRUE = ['клавиат']
+DESCRIPTIONS = r"""(async () => [document.querySelector('meta[name=description]').content,
+  (await (await fetch(document.querySelector('link[rel=manifest]').href)).json()).description])()"""
+
+
 def case_keys(s):
     s.expect('start')
+    for text in s.page.evaluate(DESCRIPTIONS):
+        said = text.lower()
+        if any(w not in said for w in CLAIMS) or any(w in said for w in UNTRUE):
+            raise Failure(f'the page describes itself as {text!r}')
+    # Keys that a counting program might take move nothing.
+    for key, code, vk, ch in (('1', 'Digit1', 0x31, '1'), ('ArrowRight', 'ArrowRight', 0x27, ''),
+                              (' ', 'Space', 0x20, ' ')):
+        s.page.key(key, code, vk, ch)
+        s.steps.append(f'key {"space" if vk == 0x20 else "Right" if vk == 0x27 else "1"}')
+    s.expect('keys_move_nothing')
     click_wire(s, 6, 12, 'wire_6_seven')
     s.close_box(s.page.click)
     s.answer('keys-no')
