@@ -150,6 +150,13 @@ class Page:
             self.call('Input.dispatchTouchEvent', type='touchMove', touchPoints=[{'x': x, 'y': y}])
         self.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
 
+    def fingers(self, kind, points, at=None):
+        """One touch event: `points` are the fingers still on the page, each
+        (id, x, y); `at` is the event's time in seconds, if not now."""
+        extra = {'timestamp': at} if at is not None else {}
+        self.call('Input.dispatchTouchEvent', type=kind, touchPoints=[{'id': i, 'x': x, 'y': y} for i, x, y in points],
+                  **extra)
+
     def key(self, key, code, vk, text=''):
         self.call('Input.dispatchKeyEvent', type='keyDown', key=key, code=code, windowsVirtualKeyCode=vk, text=text)
         self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code, windowsVirtualKeyCode=vk)

@@ -335,6 +335,43 @@ def case_touch(s):
     s.expect('after_no')
 
 
+def case_fingers(s):
+    """Only the first finger drives the mouse, as Windows promotes touch: a
+    second finger that lands before the first moved makes a gesture that
+    moves no bead, a finger held still is a right click, which the abacus
+    does not take, and a drag goes on whatever other fingers do."""
+    s.expect('start')
+    # Where a press or a release counts: over the beads, not the empty stretch.
+    (ax, ay), (bx, by) = s.on_page(*s.wire_point(2, 11))[0], s.on_page(*s.wire_point(6, 11))[0]
+    # A pinch: two fingers land and move apart.
+    s.page.fingers('touchStart', [(1, ax, ay)])
+    s.page.fingers('touchStart', [(1, ax, ay), (2, bx, by)])
+    for step in range(1, 4):
+        s.page.fingers('touchMove', [(1, ax - 10 * step, ay - 5 * step), (2, bx + 10 * step, by + 5 * step)])
+    s.page.fingers('touchEnd', [(2, bx + 30, by + 15)])
+    s.page.fingers('touchEnd', [])
+    # A two-finger swipe along the wires.
+    s.page.fingers('touchStart', [(3, ax, ay), (4, bx, by)])
+    for step in range(1, 4):
+        s.page.fingers('touchMove', [(3, ax + 15 * step, ay), (4, bx + 15 * step, by)])
+    s.page.fingers('touchEnd', [])
+    # A finger held still for two seconds, by the events' clock.
+    now = s.page.evaluate('Date.now() / 1000')
+    s.page.fingers('touchStart', [(5, ax, ay)], now)
+    s.page.fingers('touchEnd', [], now + 2)
+    s.expect('gestures_and_a_hold_move_nothing')
+    # A drag with the first finger, a second one landing on another wire meanwhile.
+    (first, start), (last, end) = s.on_page(*s.wire_point(4, 3)), s.on_page(*s.wire_point(4, 11))
+    s.page.fingers('touchStart', [(6, *first)])
+    s.page.fingers('touchMove', [(6, first[0] + 20, first[1])])
+    s.page.fingers('touchStart', [(6, first[0] + 20, first[1]), (7, bx, by)])
+    s.page.fingers('touchMove', [(6, *last), (7, bx + 60, by)])
+    s.page.fingers('touchEnd', [(7, bx + 60, by)])
+    s.page.fingers('touchEnd', [])
+    s.steps += [f'down {start[0]} {start[1] - CAPTION}', f'up {end[0]} {end[1] - CAPTION}']
+    s.expect('drag_with_a_second_finger')
+
+
 def case_scale2(s):
     s.expect('start')
     click_wire(s, 2, 12, 'wire_2_seven')
@@ -472,6 +509,7 @@ CASES = {
     'mouse': (640, 480, 1, SCREEN, case_mouse),
     'keys': (520, 420, 1, SCREEN, case_keys),
     'touch': (600, 500, 1, SCREEN, case_touch),
+    'fingers': (600, 500, 1, SCREEN, case_fingers),
     'scale2': (480, 360, 2, EMULATED, case_scale2),
     'ratio1.25': (640, 400, 1.25, SCREEN, case_ratio),  # a Chromebook's: 800 x 500 logical pixels
     'ratio1.5': (600, 420, 1.5, SCREEN, case_ratio),  # 900 x 630 at scale 1
