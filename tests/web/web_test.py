@@ -425,6 +425,43 @@ def case_offline(s):
     s.page.set_offline(False)
 
 
+# Each value the page's progress bar takes, with the notice's text then.
+WATCH_PROGRESS = r"""window.busolkaBar = [];
+new MutationObserver(() => {
+  const bar = document.getElementById('progress');
+  if (bar) busolkaBar.push([bar.value, bar.max, document.getElementById('notice-text').textContent]);
+}).observe(document, {subtree: true, attributes: true, attributeFilter: ['value']});"""
+
+
+def case_progress(browser, args):
+    """Under a throttled load, gzipped, the bar counts the program's bytes as
+    they arrive up to the build's total, below the text the page shows."""
+    server = cdp.Server(args.page, gzip=True)
+    page = browser.page(500, 400)
+    try:
+        page.call('Network.setBypassServiceWorker', bypass=True)
+        page.call('Network.setCacheDisabled', cacheDisabled=True)
+        page.call('Page.addScriptToEvaluateOnNewDocument', source=WATCH_PROGRESS)
+        page.throttle(20, 1_000_000)
+        page.navigate(server.url + '/busolka.html')
+        page.wait_for('window.busolkaStats && busolkaStats.frames > 0', 30)
+        values = page.evaluate('busolkaBar')
+        total = values[-1][1] if values else 0
+        between = sorted({v for v, _, _ in values if 0 < v < total})
+        texts = {t for _, _, t in values}
+        last = values[-1][0] if values else None
+        print(f'web: progress: {len(values)} values, {len(between)} between 0 and {total}, the last {last}', flush=True)
+        if len(between) < 3 or last != total or texts != {'Бусолька загружается…'}:
+            raise Failure(f'the bar went {values}')
+        return 0
+    except (Failure, TimeoutError) as e:
+        print(f'FAIL: progress: {e}', flush=True)
+        return 1
+    finally:
+        page.close()
+        server.close()
+
+
 # What a build is, as the update case tells them apart: the page's build, a
 # mark that only the old build's script sets, and the program's bytes that
 # arrived (the old build's program carries a section more).
@@ -558,7 +595,7 @@ def main():
     parser.add_argument('--out', required=True)
     parser.add_argument('cases', nargs='*')
     args = parser.parse_args()
-    names = args.cases or list(CASES) + ['update', 'broken']
+    names = args.cases or list(CASES) + ['update', 'progress', 'broken']
     server = cdp.Server(args.page)
     browser = cdp.Browser()
     # A browser for each screen's ratio, started when a case needs it.
@@ -569,8 +606,8 @@ def main():
             if name == 'broken':
                 failures += 1 if broken_pages(browser, server) else 0
                 continue
-            if name == 'update':
-                failures += case_update(browser, args)
+            if name in ('update', 'progress'):
+                failures += (case_update if name == 'update' else case_progress)(browser, args)
                 continue
             width, height, scale, whose, steps = CASES[name]
             session = own = None
