@@ -18,14 +18,15 @@ class Browser:
     """`device_scale`: the screen's own pixel ratio, as a display at that
     setting gives it, rather than DevTools' emulation of one."""
 
-    def __init__(self, device_scale=None):
+    def __init__(self, device_scale=None, cores=None):
+        """`cores`: the CPUs the browser is held to (taskset's list), if any."""
         self.device_scale = device_scale
         flags = [f'--force-device-scale-factor={device_scale}'] if device_scale else []
         self.profile = tempfile.mkdtemp(prefix='busolka-chromium-')
         # Not the wrapper script, which adds flags of its own; no sandbox as
         # root; sRGB so that canvas pixels are read back as they were put.
         self.process = subprocess.Popen(
-            [CHROMIUM, '--headless=new', '--no-sandbox', '--force-color-profile=srgb', '--disable-gpu',
+            [*(['taskset', '-c', cores] if cores else []), CHROMIUM, '--headless=new', '--no-sandbox', '--force-color-profile=srgb', '--disable-gpu',
              '--no-first-run', '--no-default-browser-check', '--remote-debugging-address=127.0.0.1',
              '--remote-debugging-port=0', f'--user-data-dir={self.profile}', *flags, 'about:blank'],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
