@@ -403,7 +403,7 @@ def wait_kept(page, loads=1):
         lines = page.console()
         if any('not kept' in line for line in lines):
             raise Failure(f'the service worker kept no copy: {lines}')
-        if lines.count(KEPT) >= loads:
+        if sum(line.startswith(KEPT) for line in lines) >= loads:
             return
         page.evaluate('1')  # takes the console events in
         time.sleep(0.02)
