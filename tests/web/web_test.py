@@ -488,6 +488,21 @@ def make_old_build(page, folder):
     return old, new
 
 
+# Holds the page's request for its program until the test lets it go, and
+# notes when another service worker takes the page over: a page that is still
+# loading while a new build's worker activates.
+HOLD_PROGRAM = r"""(() => {
+  const fetched = window.fetch;
+  let release;
+  const held = new Promise(resolve => { release = resolve; });
+  window.busolkaRelease = release;
+  window.busolkaTakenOver = false;
+  navigator.serviceWorker.addEventListener('controllerchange', () => { busolkaTakenOver = true; });
+  window.fetch = (request, ...rest) =>
+    String(request).includes('busolka.wasm') ? held.then(() => fetched(request, ...rest)) : fetched(request, ...rest);
+})();"""
+
+
 def case_update(browser, args):
     """A new build served where an old one was: each load runs one build whole,
     the new one by the second load at the latest, and then offline too."""
@@ -496,9 +511,11 @@ def case_update(browser, args):
     server = cdp.Server(site)
     page = browser.page(500, 400)
     try:
-        def load(label):
+        def load(label, midway=None):
             page.evaluate('window.busolkaStats && (busolkaStats.frames = 0)')
             page.navigate(server.url + '/busolka.html')
+            if midway:
+                midway()
             page.wait_for('window.busolkaStats && busolkaStats.frames > 0 && Module.waiting === true')
             build, script, program = page.evaluate(WHICH)
             whole = {old: ('old', old_bytes), new: (None, new_bytes)}.get(build)
@@ -516,9 +533,16 @@ def case_update(browser, args):
         wait_kept(page)
         for name in os.listdir(args.page):
             shutil.copy(os.path.join(args.page, name), os.path.join(site, name))
-        first = load('the first load after the update')
-        if first == old:
+
+        def new_worker_takes_over():
             wait_kept(page, 2)
+            page.wait_for("window.busolkaTakenOver && navigator.serviceWorker.controller.state === 'activated'")
+            page.evaluate('busolkaRelease()')
+        hold = page.call('Page.addScriptToEvaluateOnNewDocument', source=HOLD_PROGRAM)['identifier']
+        # The new build's worker activates while the page is still loading the old one.
+        if load('the first load after the update, the new worker taking over midway', new_worker_takes_over) != old:
+            raise Failure('the first load after the update did not start with the old build')
+        page.call('Page.removeScriptToEvaluateOnNewDocument', identifier=hold)
         if load('the second load after the update') != new:
             raise Failure('the second load after the update still runs the old build')
         page.set_offline(True)
