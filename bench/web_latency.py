@@ -2,6 +2,15 @@
 """Clicks on the browser build in headless Chromium, as bench.sh's web rows.
 
 usage: web_latency.py --page DIR [--clicks N] [--big-clicks N] [--runs N]
+       web_latency.py --page DIR --loads N
+
+With --loads, it measures loading instead, N times each, and prints "load"
+records: a cold load over a connection throttled to 1.5 Mbit/s with 300 ms of
+latency, from a server that sends every file gzipped as static hosts do, the
+service worker bypassed (its own fetches are not throttled) and the HTTP
+cache off; then loads from the service worker's cache, the browser held to
+two cores. Each gives the time from navigation to the first frame, and what
+the page loaded, raw and gzipped.
 
 The page is driven over the DevTools protocol (tests/web/cdp.py). For each
 screen (1920x1080, 3840x2160, and 3840x2160 at device scale 2) the page is
@@ -90,13 +99,69 @@ def clicks(browser, server, width, height, scale, count):
     return record, memory
 
 
+CONNECTION = {'latency_ms': 300, 'bytes_per_second': 1_500_000 // 8}
+FILES = ['busolka.html', 'busolka.js', 'busolka.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
+         'service_worker.js']
+
+
+def first_frame(page, url):
+    page.evaluate('window.busolkaStats && (busolkaStats.frames = 0)')
+    page.navigate(url)
+    return page.wait_for('window.busolkaStats && busolkaStats.frames > 0 && busolkaStats.firstFrame', 60)
+
+
+def loads(folder, runs):
+    import gzip
+    sizes = {f: (os.path.getsize(os.path.join(folder, f)),
+                 len(gzip.compress(open(os.path.join(folder, f), 'rb').read(), 9))) for f in FILES}
+    server = cdp.Server(folder, gzip=True)
+    try:
+        browser = cdp.Browser()
+        try:
+            cold = []
+            for _ in range(runs):
+                page = browser.page(1280, 800)
+                page.call('Network.setBypassServiceWorker', bypass=True)
+                page.call('Network.setCacheDisabled', cacheDisabled=True)
+                page.throttle(CONNECTION['latency_ms'], CONNECTION['bytes_per_second'])
+                cold.append(first_frame(page, server.url + '/busolka.html'))
+                page.close()
+        finally:
+            browser.close()
+        # A browser of its own on two cores; its first load keeps the page.
+        browser = cdp.Browser(cores='0,1')
+        try:
+            page = browser.page(1280, 800)
+            first_frame(page, server.url + '/busolka.html')
+            page.wait_for('navigator.serviceWorker.ready.then(r => !!r.active)', 30)
+            cached = [first_frame(page, server.url + '/busolka.html') for _ in range(runs)]
+            if not page.evaluate('!!navigator.serviceWorker.controller'):
+                raise RuntimeError('the loads were not served by the service worker')
+            page.close()
+        finally:
+            browser.close()
+    finally:
+        server.close()
+    common = {'record': 'load', 'backend': 'web', 'runs': runs, 'frame': '1280x800',
+              'bytes': sum(raw for raw, _ in sizes.values()), 'gzip_bytes': sum(gz for _, gz in sizes.values()),
+              'files': {f: {'bytes': raw, 'gzip_bytes': gz} for f, (raw, gz) in sizes.items()}}
+    for mode, times in (('cold, 1.5 Mbit/s, 300 ms, gzip', cold), ("the service worker's cache, 2 cores", cached)):
+        yield dict(common, mode=mode, median_ms=round(statistics.median(times), 1), min_ms=round(min(times), 1),
+                   max_ms=round(max(times), 1))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--page', required=True)
     parser.add_argument('--clicks', type=int, default=1000, help='at 1920x1080')
     parser.add_argument('--big-clicks', type=int, default=200, help='at 3840x2160')
     parser.add_argument('--runs', type=int, default=10, help='loads to the first frame')
+    parser.add_argument('--loads', type=int, help='measure loading instead, this many times each')
     args = parser.parse_args()
+    if args.loads:
+        for record in loads(args.page, args.loads):
+            print(json.dumps(record), flush=True)
+        return
     server = cdp.Server(args.page)
     browser = cdp.Browser()
     try:

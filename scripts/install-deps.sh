@@ -16,6 +16,7 @@ run_packages=(
 web_packages=(
   "${run_packages[@]}"
   emscripten dpkg-dev python3 fontconfig
+  python3-fonttools
 )
 test_packages=(
   "${web_packages[@]}"

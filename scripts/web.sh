@@ -33,10 +33,12 @@ scripts/install-deps.sh web
 # first; Debian's own modules (acorn) are only found on this path.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# Debian's FreeType source, with Debian's patches, built for wasm. The
-# source lines go into a list file of their own that is removed again.
-freetype=$work/freetype
-if [[ ! -f $freetype/lib/libfreetype.a ]]; then
+# Debian's FreeType source, with Debian's patches, built for wasm with the
+# modules the page uses (web/freetype_modules.h), for size. The source lines
+# go into a list file of their own that is removed again.
+freetype=$work/freetype-page
+modules=$root/web/freetype_modules.h
+if [[ ! -f $freetype/lib/libfreetype.a || $modules -nt $freetype/lib/libfreetype.a ]]; then
   src=$work/freetype-src
   if [[ ! -d $src/tree ]]; then
     rm -rf "$src" && mkdir -p "$src"
@@ -52,7 +54,9 @@ if [[ ! -f $freetype/lib/libfreetype.a ]]; then
     trap - EXIT
     (cd "$src" && dpkg-source --no-check -x freetype_*.dsc tree >/dev/null)
   fi
-  emcmake cmake -S "$src/tree" -B "$work/freetype-build" -DCMAKE_BUILD_TYPE=Release \
+  rm -rf "$work/freetype-build" "$freetype"
+  emcmake cmake -S "$src/tree" -B "$work/freetype-build" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    "-DCMAKE_C_FLAGS=-DFT_CONFIG_MODULES_H=\\<freetype_modules.h\\> -I$root/web" \
     -DCMAKE_INSTALL_PREFIX="$freetype" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$work/freetype-configure.log"
   cmake --build "$work/freetype-build" -j"$jobs" >"$work/freetype-build.log"

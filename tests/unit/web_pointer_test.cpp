@@ -22,6 +22,8 @@ LRESULT CALLBACK HearingProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     if (m == WM_LBUTTONDOWN) heard += "down ";
     if (m == WM_LBUTTONUP) heard += "up ";
+    if (m == WM_RBUTTONDOWN) heard += "rdown ";
+    if (m == WM_RBUTTONUP) heard += "rup ";
     if (m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) {
         heard += "close ";
         return 0;
@@ -146,6 +148,60 @@ TEST_F(WebPointerTest, ThePagesMainWindowStaysMaximized)
     EXPECT_EQ(record->client.top, before.top);
     EXPECT_EQ(record->client.bottom, before.bottom);
     EXPECT_EQ(heard, "");
+}
+
+// Fingers as Windows promotes them: the mouse hears of the first only once it
+// is known what it does, a finger held still is a right click when it lifts,
+// and a second finger before the first moved makes it no one's.
+TEST_F(WebPointerTest, OnlyTheFirstFingerIsTheMouse)
+{
+    struct Finger {
+        int type;
+        std::vector<long> ids;  // on the page; the last changed
+        long dx;                // from the client point, in pixels
+        double ms;
+    };
+    const struct {
+        const char* name;
+        std::vector<Finger> events;
+        const char* heard;
+    } rows[] = {
+        {"a tap", {{EMSCRIPTEN_EVENT_TOUCHSTART, {1}, 0, 0}, {EMSCRIPTEN_EVENT_TOUCHEND, {1}, 0, 100}}, "down up "},
+        {"held still", {{EMSCRIPTEN_EVENT_TOUCHSTART, {1}, 0, 0}, {EMSCRIPTEN_EVENT_TOUCHEND, {1}, 0, 1500}}, "rdown rup "},
+        {"held, then moved",
+         {{EMSCRIPTEN_EVENT_TOUCHSTART, {1}, 0, 0}, {EMSCRIPTEN_EVENT_TOUCHMOVE, {1}, 30, 1500},
+          {EMSCRIPTEN_EVENT_TOUCHEND, {1}, 30, 1600}},
+         "down up "},
+        {"a pinch",
+         {{EMSCRIPTEN_EVENT_TOUCHSTART, {1}, 0, 0}, {EMSCRIPTEN_EVENT_TOUCHSTART, {1, 2}, 0, 10},
+          {EMSCRIPTEN_EVENT_TOUCHMOVE, {2, 1}, 30, 20}, {EMSCRIPTEN_EVENT_TOUCHEND, {2, 1}, 30, 30},
+          {EMSCRIPTEN_EVENT_TOUCHEND, {2}, 30, 40}},
+         ""},
+        {"a second finger while the first drags",
+         {{EMSCRIPTEN_EVENT_TOUCHSTART, {1}, 0, 0}, {EMSCRIPTEN_EVENT_TOUCHMOVE, {1}, 30, 10},
+          {EMSCRIPTEN_EVENT_TOUCHSTART, {1, 2}, 30, 20}, {EMSCRIPTEN_EVENT_TOUCHEND, {1, 2}, 30, 30},
+          {EMSCRIPTEN_EVENT_TOUCHSTART, {1, 3}, 30, 40}, {EMSCRIPTEN_EVENT_TOUCHEND, {3, 1}, 30, 50}},
+         "down up "},
+    };
+    POINT p = PointOf(Dom::Client);
+    for (const auto& row : rows) {
+        heard.clear();
+        for (const Finger& f : row.events) {
+            EmscriptenTouchEvent e = {};
+            e.timestamp = f.ms;
+            e.numTouches = static_cast<int>(f.ids.size());
+            for (int i = 0; i < e.numTouches; ++i) {
+                e.touches[i].identifier = f.ids[i];
+                e.touches[i].isChanged = i == e.numTouches - 1;
+                e.touches[i].targetX = p.x + f.dx;
+                e.touches[i].targetY = p.y;
+            }
+            WebQueueTouch(f.type, e);
+            DeliverEvents();
+            DrainMessages();
+        }
+        EXPECT_EQ(heard, row.heard) << row.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebPointerTest, testing::ValuesIn(Cases), [](const auto& info) {

@@ -18,14 +18,15 @@ class Browser:
     """`device_scale`: the screen's own pixel ratio, as a display at that
     setting gives it, rather than DevTools' emulation of one."""
 
-    def __init__(self, device_scale=None):
+    def __init__(self, device_scale=None, cores=None):
+        """`cores`: the CPUs the browser is held to (taskset's list), if any."""
         self.device_scale = device_scale
         flags = [f'--force-device-scale-factor={device_scale}'] if device_scale else []
         self.profile = tempfile.mkdtemp(prefix='busolka-chromium-')
         # Not the wrapper script, which adds flags of its own; no sandbox as
         # root; sRGB so that canvas pixels are read back as they were put.
         self.process = subprocess.Popen(
-            [CHROMIUM, '--headless=new', '--no-sandbox', '--force-color-profile=srgb', '--disable-gpu',
+            [*(['taskset', '-c', cores] if cores else []), CHROMIUM, '--headless=new', '--no-sandbox', '--force-color-profile=srgb', '--disable-gpu',
              '--no-first-run', '--no-default-browser-check', '--remote-debugging-address=127.0.0.1',
              '--remote-debugging-port=0', f'--user-data-dir={self.profile}', *flags, 'about:blank'],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -40,6 +41,7 @@ class Browser:
         self.ws = websocket.create_connection(url, timeout=30, suppress_origin=True)
         self.next_id = 0
         self.replies = {}  # replies that came while another call waited
+        self.console = {}  # each page's console lines, by its session
 
     def call(self, method, session=None, **params):
         self.next_id += 1
@@ -54,6 +56,10 @@ class Browser:
                 self.replies[reply['id']] = reply
             elif reply.get('method') == 'Fetch.requestPaused':
                 self.on_paused(reply)
+            elif reply.get('method') == 'Runtime.consoleAPICalled':
+                args = reply['params']['args']
+                self.console.setdefault(reply.get('sessionId'), []).append(
+                    ' '.join(str(a.get('value', a.get('description', ''))) for a in args))
         reply = self.replies.pop(wanted)
         if 'error' in reply:
             raise RuntimeError(f'{method}: {reply["error"]}')
@@ -62,7 +68,8 @@ class Browser:
     def on_paused(self, event):
         """A request held by Fetch.enable: those named in fail_requests fail."""
         params, session = event['params'], event.get('sessionId')
-        failed = any(params['request']['url'].endswith(name) for name in getattr(self, 'fail_requests', ()))
+        path = params['request']['url'].split('?', 1)[0]
+        failed = any(path.endswith('/' + name) for name in getattr(self, 'fail_requests', ()))
         try:
             if failed:
                 self.call('Fetch.failRequest', session, requestId=params['requestId'], errorReason='Failed')
@@ -95,6 +102,7 @@ class Page:
         self.session = browser.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
         self.call('Page.enable')
         self.call('Network.enable')
+        self.call('Runtime.enable')
         self.resize(width, height, scale)
 
     def call(self, method, **params):
@@ -143,6 +151,13 @@ class Page:
             self.call('Input.dispatchTouchEvent', type='touchMove', touchPoints=[{'x': x, 'y': y}])
         self.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
 
+    def fingers(self, kind, points, at=None):
+        """One touch event: `points` are the fingers still on the page, each
+        (id, x, y); `at` is the event's time in seconds, if not now."""
+        extra = {'timestamp': at} if at is not None else {}
+        self.call('Input.dispatchTouchEvent', type=kind, touchPoints=[{'id': i, 'x': x, 'y': y} for i, x, y in points],
+                  **extra)
+
     def key(self, key, code, vk, text=''):
         self.call('Input.dispatchKeyEvent', type='keyDown', key=key, code=code, windowsVirtualKeyCode=vk, text=text)
         self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code, windowsVirtualKeyCode=vk)
@@ -150,6 +165,14 @@ class Page:
     def set_offline(self, offline):
         self.call('Network.emulateNetworkConditions', offline=offline, latency=0, downloadThroughput=-1,
                   uploadThroughput=-1)
+
+    def console(self):
+        """What the page wrote to its console so far, a line a call."""
+        return self.browser.console.get(self.session, [])
+
+    def throttle(self, latency_ms, bytes_per_second):
+        self.call('Network.emulateNetworkConditions', offline=False, latency=latency_ms,
+                  downloadThroughput=bytes_per_second, uploadThroughput=bytes_per_second)
 
     def close(self):
         self.browser.call('Target.closeTarget', targetId=self.call('Target.getTargetInfo')['targetInfo']['targetId'])
@@ -167,17 +190,25 @@ def free_port():
 
 
 class Server:
-    """python3 -m http.server on 127.0.0.1, which serves .wasm as application/wasm."""
+    """static_server.py on 127.0.0.1: the folder under a sub-path of the
+    address, folder addresses refused (403), as strict hosts serve a page.
+    `url` is the sub-path's address, without a slash at its end."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, prefix='/apps/busolka', gzip=False):
         self.port = free_port()
-        self.process = subprocess.Popen(['/usr/bin/python3', '-m', 'http.server', '--bind', '127.0.0.1', '--directory',
-                                         folder, str(self.port)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.url = f'http://127.0.0.1:{self.port}'
+        here = os.path.dirname(os.path.abspath(__file__))
+        self.process = subprocess.Popen(['/usr/bin/python3', os.path.join(here, 'static_server.py'), '--directory',
+                                         folder, '--port', str(self.port), '--prefix', prefix,
+                                         *(['--gzip'] if gzip else [])],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.url = f'http://127.0.0.1:{self.port}{prefix}'
+        import urllib.error
         import urllib.request
         for _ in range(200):
             try:
-                urllib.request.urlopen(self.url + '/', timeout=1).close()
+                urllib.request.urlopen(self.url + '/manifest.webmanifest', timeout=1).close()
+                return
+            except urllib.error.HTTPError:
                 return
             except OSError:
                 time.sleep(0.05)

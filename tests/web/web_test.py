@@ -15,8 +15,10 @@ import argparse
 import fractions
 import math
 import os
+import shutil
 import subprocess
 import sys
+import time
 
 import cdp
 
@@ -287,8 +289,26 @@ def case_mouse(s):
     s.expect('started_again')
 
 
+# What the page and its manifest say it does, the words each must hold and
+# those it must not: no key moves a bead, so neither may promise counting by keys.
+CLAIMS = ['мыш', 'пал']
+UNTRUE = ['клавиат']
+DESCRIPTIONS = r"""(async () => [document.querySelector('meta[name=description]').content,
+  (await (await fetch(document.querySelector('link[rel=manifest]').href)).json()).description])()"""
+
+
 def case_keys(s):
     s.expect('start')
+    for text in s.page.evaluate(DESCRIPTIONS):
+        said = text.lower()
+        if any(w not in said for w in CLAIMS) or any(w in said for w in UNTRUE):
+            raise Failure(f'the page describes itself as {text!r}')
+    # Keys that a counting program might take move nothing.
+    for key, code, vk, ch in (('1', 'Digit1', 0x31, '1'), ('ArrowRight', 'ArrowRight', 0x27, ''),
+                              (' ', 'Space', 0x20, ' ')):
+        s.page.key(key, code, vk, ch)
+        s.steps.append(f'key {"space" if vk == 0x20 else "Right" if vk == 0x27 else "1"}')
+    s.expect('keys_move_nothing')
     click_wire(s, 6, 12, 'wire_6_seven')
     s.close_box(s.page.click)
     s.answer('keys-no')
@@ -315,6 +335,43 @@ def case_touch(s):
     s.expect('after_no')
 
 
+def case_fingers(s):
+    """Only the first finger drives the mouse, as Windows promotes touch: a
+    second finger that lands before the first moved makes a gesture that
+    moves no bead, a finger held still is a right click, which the abacus
+    does not take, and a drag goes on whatever other fingers do."""
+    s.expect('start')
+    # Where a press or a release counts: over the beads, not the empty stretch.
+    (ax, ay), (bx, by) = s.on_page(*s.wire_point(2, 11))[0], s.on_page(*s.wire_point(6, 11))[0]
+    # A pinch: two fingers land and move apart.
+    s.page.fingers('touchStart', [(1, ax, ay)])
+    s.page.fingers('touchStart', [(1, ax, ay), (2, bx, by)])
+    for step in range(1, 4):
+        s.page.fingers('touchMove', [(1, ax - 10 * step, ay - 5 * step), (2, bx + 10 * step, by + 5 * step)])
+    s.page.fingers('touchEnd', [(2, bx + 30, by + 15)])
+    s.page.fingers('touchEnd', [])
+    # A two-finger swipe along the wires.
+    s.page.fingers('touchStart', [(3, ax, ay), (4, bx, by)])
+    for step in range(1, 4):
+        s.page.fingers('touchMove', [(3, ax + 15 * step, ay), (4, bx + 15 * step, by)])
+    s.page.fingers('touchEnd', [])
+    # A finger held still for two seconds, by the events' clock.
+    now = s.page.evaluate('Date.now() / 1000')
+    s.page.fingers('touchStart', [(5, ax, ay)], now)
+    s.page.fingers('touchEnd', [], now + 2)
+    s.expect('gestures_and_a_hold_move_nothing')
+    # A drag with the first finger, a second one landing on another wire meanwhile.
+    (first, start), (last, end) = s.on_page(*s.wire_point(4, 3)), s.on_page(*s.wire_point(4, 11))
+    s.page.fingers('touchStart', [(6, *first)])
+    s.page.fingers('touchMove', [(6, first[0] + 20, first[1])])
+    s.page.fingers('touchStart', [(6, first[0] + 20, first[1]), (7, bx, by)])
+    s.page.fingers('touchMove', [(6, *last), (7, bx + 60, by)])
+    s.page.fingers('touchEnd', [(7, bx + 60, by)])
+    s.page.fingers('touchEnd', [])
+    s.steps += [f'down {start[0]} {start[1] - CAPTION}', f'up {end[0]} {end[1] - CAPTION}']
+    s.expect('drag_with_a_second_finger')
+
+
 def case_scale2(s):
     s.expect('start')
     click_wire(s, 2, 12, 'wire_2_seven')
@@ -336,8 +393,28 @@ def case_ratio(s):
     click_wire(s, 5, 2, 'small_wire_5')
 
 
+KEPT = 'busolka: kept for use offline'
+
+
+def wait_kept(page, loads=1):
+    """The service worker says in the page's console that it kept a whole copy."""
+    end = time.monotonic() + 15
+    while time.monotonic() < end:
+        lines = page.console()
+        if any('not kept' in line for line in lines):
+            raise Failure(f'the service worker kept no copy: {lines}')
+        if sum(line.startswith(KEPT) for line in lines) >= loads:
+            return
+        page.evaluate('1')  # takes the console events in
+        time.sleep(0.02)
+    raise Failure(f'the service worker never said it kept a copy: {page.console()}')
+
+
 def case_offline(s):
+    """On its own origin, from a server that refuses folder addresses, under a
+    sub-path: the first load keeps the page, and it starts without a network."""
     s.expect('start')
+    wait_kept(s.page)
     s.page.wait_for('navigator.serviceWorker.ready.then(r => !!r.active)')
     s.page.set_offline(True)
     s.page.evaluate('busolkaStats.frames = 0')
@@ -346,6 +423,142 @@ def case_offline(s):
     if not s.page.evaluate('!!navigator.serviceWorker.controller'):
         raise Failure('the page is not served by its service worker')
     s.page.set_offline(False)
+
+
+# Each value the page's progress bar takes, with the notice's text then.
+WATCH_PROGRESS = r"""window.busolkaBar = [];
+new MutationObserver(() => {
+  const bar = document.getElementById('progress');
+  if (bar) busolkaBar.push([bar.value, bar.max, document.getElementById('notice-text').textContent]);
+}).observe(document, {subtree: true, attributes: true, attributeFilter: ['value']});"""
+
+
+def case_progress(browser, args):
+    """Under a throttled load, gzipped, the bar counts the program's bytes as
+    they arrive up to the build's total, below the text the page shows."""
+    server = cdp.Server(args.page, gzip=True)
+    page = browser.page(500, 400)
+    try:
+        page.call('Network.setBypassServiceWorker', bypass=True)
+        page.call('Network.setCacheDisabled', cacheDisabled=True)
+        page.call('Page.addScriptToEvaluateOnNewDocument', source=WATCH_PROGRESS)
+        page.throttle(20, 1_000_000)
+        page.navigate(server.url + '/busolka.html')
+        page.wait_for('window.busolkaStats && busolkaStats.frames > 0', 30)
+        values = page.evaluate('busolkaBar')
+        total = values[-1][1] if values else 0
+        between = sorted({v for v, _, _ in values if 0 < v < total})
+        texts = {t for _, _, t in values}
+        last = values[-1][0] if values else None
+        print(f'web: progress: {len(values)} values, {len(between)} between 0 and {total}, the last {last}', flush=True)
+        if len(between) < 3 or last != total or texts != {'Бусолька загружается…'}:
+            raise Failure(f'the bar went {values}')
+        return 0
+    except (Failure, TimeoutError) as e:
+        print(f'FAIL: progress: {e}', flush=True)
+        return 1
+    finally:
+        page.close()
+        server.close()
+
+
+# What a build is, as the update case tells them apart: the page's build, a
+# mark that only the old build's script sets, and the program's bytes that
+# arrived (the old build's program carries a section more).
+WHICH = "[document.documentElement.dataset.build, self.busolkaOldScript || null, busolkaStats.programBytes]"
+
+
+def make_old_build(page, folder):
+    """The page as an older build would be: another build name throughout, a
+    script that marks itself and a program with one more (custom) section."""
+    cdp.remove_tree(folder)
+    new = open(os.path.join(page, 'busolka.html'), encoding='utf-8').read().split('data-build="', 1)[1][:16]
+    old = 'old0' + new[4:]
+    for name in os.listdir(page):
+        data = open(os.path.join(page, name), 'rb').read()
+        if name in ('busolka.html', 'service_worker.js'):
+            data = data.replace(new.encode(), old.encode())
+        elif name == 'busolka.js':
+            data += b'\nself.busolkaOldScript = "old";\n'
+        elif name == 'busolka.wasm':
+            section = b'\x04mark' + b'old build'
+            data += b'\x00' + bytes([len(section)]) + section
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
+    return old, new
+
+
+# Holds the page's request for its program until the test lets it go, and
+# notes when another service worker takes the page over: a page that is still
+# loading while a new build's worker activates.
+HOLD_PROGRAM = r"""(() => {
+  const fetched = window.fetch;
+  let release;
+  const held = new Promise(resolve => { release = resolve; });
+  window.busolkaRelease = release;
+  window.busolkaTakenOver = false;
+  navigator.serviceWorker.addEventListener('controllerchange', () => { busolkaTakenOver = true; });
+  window.fetch = (request, ...rest) =>
+    String(request).includes('busolka.wasm') ? held.then(() => fetched(request, ...rest)) : fetched(request, ...rest);
+})();"""
+
+
+def case_update(browser, args):
+    """A new build served where an old one was: each load runs one build whole,
+    the new one by the second load at the latest, and then offline too."""
+    site = os.path.join(args.out, 'update', 'site')
+    old, new = make_old_build(args.page, site)
+    server = cdp.Server(site)
+    page = browser.page(500, 400)
+    try:
+        def load(label, midway=None):
+            page.evaluate('window.busolkaStats && (busolkaStats.frames = 0)')
+            page.navigate(server.url + '/busolka.html')
+            if midway:
+                midway()
+            page.wait_for('window.busolkaStats && busolkaStats.frames > 0 && Module.waiting === true')
+            build, script, program = page.evaluate(WHICH)
+            whole = {old: ('old', old_bytes), new: (None, new_bytes)}.get(build)
+            print(f'web: update: {label} runs build {build}, its script {script or "new"}, {program} bytes of program',
+                  flush=True)
+            if whole != (script, program):
+                raise Failure(f'{label} mixes builds: page {build}, script {script}, {program} program bytes')
+            return build
+        new_bytes = sum(os.path.getsize(os.path.join(args.page, f)) for f in ('busolka.js', 'busolka.wasm'))
+        # The page counts its script as the build measured it.
+        old_bytes = new_bytes + os.path.getsize(os.path.join(site, 'busolka.wasm')) - \
+            os.path.getsize(os.path.join(args.page, 'busolka.wasm'))
+        if load('the old build') != old:
+            raise Failure('the old build does not run')
+        wait_kept(page)
+        for name in os.listdir(args.page):
+            shutil.copy(os.path.join(args.page, name), os.path.join(site, name))
+
+        def new_worker_takes_over():
+            wait_kept(page, 2)
+            page.wait_for("window.busolkaTakenOver && navigator.serviceWorker.controller.state === 'activated'")
+            page.evaluate('busolkaRelease()')
+        hold = page.call('Page.addScriptToEvaluateOnNewDocument', source=HOLD_PROGRAM)['identifier']
+        # The new build's worker activates while the page is still loading the old one.
+        if load('the first load after the update, the new worker taking over midway', new_worker_takes_over) != old:
+            raise Failure('the first load after the update did not start with the old build')
+        page.call('Page.removeScriptToEvaluateOnNewDocument', identifier=hold)
+        if load('the second load after the update') != new:
+            raise Failure('the second load after the update still runs the old build')
+        page.set_offline(True)
+        if load('offline after the update') != new:
+            raise Failure('offline after the update the old build runs')
+        page.set_offline(False)
+        names = page.evaluate('caches.keys()')
+        if f'busolka-{new}' not in names or len(names) > 2:
+            raise Failure(f'the caches after the update are {names}')
+        return 0
+    except (Failure, TimeoutError) as e:
+        print(f'FAIL: update: {e}', flush=True)
+        return 1
+    finally:
+        page.close()
+        server.close()
 
 
 # Whose pixel ratio a case has: the screen's own, as a display at that
@@ -357,11 +570,12 @@ CASES = {
     'mouse': (640, 480, 1, SCREEN, case_mouse),
     'keys': (520, 420, 1, SCREEN, case_keys),
     'touch': (600, 500, 1, SCREEN, case_touch),
+    'fingers': (600, 500, 1, SCREEN, case_fingers),
     'scale2': (480, 360, 2, EMULATED, case_scale2),
     'ratio1.25': (640, 400, 1.25, SCREEN, case_ratio),  # a Chromebook's: 800 x 500 logical pixels
     'ratio1.5': (600, 420, 1.5, SCREEN, case_ratio),  # 900 x 630 at scale 1
     'ratio2.625': (411, 360, 2.625, SCREEN, case_ratio),  # a phone's: scale 2, one device pixel over each way
-    'offline': (500, 400, 1, SCREEN, case_offline),
+    'offline': (500, 400, 1, SCREEN, case_offline),  # on an origin of its own
 }
 
 
@@ -405,7 +619,7 @@ def main():
     parser.add_argument('--out', required=True)
     parser.add_argument('cases', nargs='*')
     args = parser.parse_args()
-    names = args.cases or list(CASES) + ['broken']
+    names = args.cases or list(CASES) + ['update', 'progress', 'broken']
     server = cdp.Server(args.page)
     browser = cdp.Browser()
     # A browser for each screen's ratio, started when a case needs it.
@@ -416,13 +630,18 @@ def main():
             if name == 'broken':
                 failures += 1 if broken_pages(browser, server) else 0
                 continue
+            if name in ('update', 'progress'):
+                failures += (case_update if name == 'update' else case_progress)(browser, args)
+                continue
             width, height, scale, whose, steps = CASES[name]
-            session = None
+            session = own = None
             try:
                 if whose == SCREEN and scale not in screens:
                     screens[scale] = cdp.Browser(device_scale=scale)
                 on = screens[scale] if whose == SCREEN else browser
-                session = Session(on, server, args, name, width, height, scale)
+                # A worker that another case installed must not serve this one.
+                own = cdp.Server(args.page) if name == 'offline' else None
+                session = Session(on, own or server, args, name, width, height, scale)
                 steps(session)
                 print(f'passed: {name}', flush=True)
             except (Failure, TimeoutError) as e:
@@ -431,6 +650,8 @@ def main():
             finally:
                 if session:
                     session.page.close()
+                if own:
+                    own.close()
     finally:
         for b in screens.values():
             b.close()

@@ -375,6 +375,16 @@ bool DesktopReport()
 
 void DesktopPointer(PointerEvent kind, int x, int y, uint32_t timeMs)
 {
+    if (kind == PointerEvent::RightClick) {
+        DesktopWindow* under = desktop.grab || desktop.framePressed ? nullptr : DesktopWindowAt(x, y);
+        if (!under || PartAt(under, x, y) != FramePart::Client) return;
+        if (DesktopWindow* dw = ActingWindow(under)) Raise(dw);
+        POINT c = ClientPoint(under, x, y);
+        UserMouseMove(under->window, c.x, c.y);
+        UserMouseButton(under->window, c.x, c.y, MouseButton::Right, true);
+        UserMouseButton(under->window, c.x, c.y, MouseButton::Right, false);
+        return;
+    }
     if (desktop.framePressed) return FramePointerEvent(kind, x, y);
     if (kind == PointerEvent::Press) {
         // The left button goes down once, whether the mouse or a finger or

@@ -94,8 +94,9 @@ bool DesktopReport();
 
 // The pointer at a screen point, with the time in ms of any clock. Moves go
 // to the window under it (or the one holding the button); presses raise and
-// activate the window they land on.
-enum class PointerEvent { Move, Press, Release };
+// activate the window they land on. A right click (a finger held down) goes
+// only to a client area, and not while the left button is down.
+enum class PointerEvent { Move, Press, Release, RightClick };
 void DesktopPointer(PointerEvent kind, int x, int y, uint32_t timeMs);
 
 // Maximizes the window on the screen now and keeps it so (the page's main

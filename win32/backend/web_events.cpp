@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "backend/web_internal.h"
@@ -39,9 +40,10 @@ unsigned CharacterOf(const EmscriptenKeyboardEvent& e)
 
 void Pointer(const WebEvent& e)
 {
-    PointerEvent kind = e.kind == WebEvent::Press     ? PointerEvent::Press
-                        : e.kind == WebEvent::Release ? PointerEvent::Release
-                                                      : PointerEvent::Move;
+    PointerEvent kind = e.kind == WebEvent::Press        ? PointerEvent::Press
+                        : e.kind == WebEvent::Release    ? PointerEvent::Release
+                        : e.kind == WebEvent::RightClick ? PointerEvent::RightClick
+                                                         : PointerEvent::Move;
     DesktopPointer(kind, e.x, e.y, e.timeMs);
 }
 
@@ -57,25 +59,73 @@ bool WebQueueMouse(int type, const EmscriptenMouseEvent& e)
     return true;
 }
 
-// One finger is the mouse: a tap is a click, a touch that moves a press,
-// moves and a release. Taking the event keeps the browser from making mouse
-// events of it too.
+namespace {
+
+// How long a finger is held still for a right click: about Windows' default
+// press-and-hold time.
+const double HoldMs = 1000;
+// How far a finger may wander, in logical pixels, and still be a tap or a
+// hold: Windows' drag rectangle for the mouse (SM_CXDRAG).
+const int TouchSlop = 4;
+
+bool Wandered(const WebTouch& touch, long x, long y)
+{
+    POINT from = PageToScreen(touch.x, touch.y), to = PageToScreen(x, y);
+    return std::abs(to.x - from.x) > TouchSlop || std::abs(to.y - from.y) > TouchSlop;
+}
+
+void QueueLeftDown(const WebTouch& touch)
+{
+    QueuePointer(WebEvent::Move, touch.x, touch.y, touch.downMs);
+    QueuePointer(WebEvent::Press, touch.x, touch.y, touch.downMs);
+}
+
+}  // namespace
+
+// Only the first finger on the page drives the mouse, as Windows promotes
+// touch: a tap is a click, a finger that moves a press, moves and a release,
+// a finger held still a right click when it lifts; a second finger that
+// lands before the first has moved makes a gesture, and none of it reaches
+// the mouse. Taking the event keeps the browser from making mouse events of it too.
 bool WebQueueTouch(int type, const EmscriptenTouchEvent& e)
 {
+    WebTouch& touch = web.touch;
+    bool lifted = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+    bool allLifted = lifted;
     for (int i = 0; i < e.numTouches; ++i) {
         const EmscriptenTouchPoint& t = e.touches[i];
-        if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && web.touchId < 0) {
-            web.touchId = t.identifier;
-            QueuePointer(WebEvent::Move, t.targetX, t.targetY, e.timestamp);
-            QueuePointer(WebEvent::Press, t.targetX, t.targetY, e.timestamp);
-        } else if (t.identifier == web.touchId && type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            QueuePointer(WebEvent::Move, t.targetX, t.targetY, e.timestamp);
-        } else if (t.identifier == web.touchId) {
-            web.touchId = -1;
-            QueuePointer(WebEvent::Release, t.targetX, t.targetY, e.timestamp);
+        if (!t.isChanged) {
+            allLifted = false;
+            continue;
         }
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (touch.phase == WebTouch::None) {
+                touch = WebTouch{WebTouch::Undecided, t.identifier, t.targetX, t.targetY, e.timestamp};
+            } else if (touch.phase == WebTouch::Undecided) {
+                touch.phase = WebTouch::Gesture;
+            }
+            continue;
+        }
+        if (t.identifier != touch.id) continue;
+        if (touch.phase == WebTouch::Undecided && !lifted && Wandered(touch, t.targetX, t.targetY)) {
+            touch.phase = WebTouch::Dragging;
+            QueueLeftDown(touch);
+        }
+        if (touch.phase == WebTouch::Dragging) {
+            QueuePointer(lifted ? WebEvent::Release : WebEvent::Move, t.targetX, t.targetY, e.timestamp);
+        } else if (touch.phase == WebTouch::Undecided && type == EMSCRIPTEN_EVENT_TOUCHEND) {
+            if (e.timestamp - touch.downMs >= HoldMs) {
+                QueuePointer(WebEvent::RightClick, touch.x, touch.y, e.timestamp);
+            } else {
+                QueueLeftDown(touch);
+                QueuePointer(WebEvent::Release, touch.x, touch.y, e.timestamp);
+            }
+        }
+        // The finger that was the mouse is gone; the others stay no one's
+        // until every finger has lifted.
+        if (lifted) touch.phase = WebTouch::Gesture;
     }
+    if (allLifted) touch = WebTouch{};
     return true;
 }
 

@@ -12,11 +12,22 @@
 // Input as it came from the page, in logical screen pixels; delivered to
 // USER when the program next polls or waits, never from inside a callback.
 struct WebEvent {
-    enum Kind { Move, Press, Release, Key, PageResized, CanvasLost } kind;
+    enum Kind { Move, Press, Release, RightClick, Key, PageResized, CanvasLost } kind;
     int x, y;
     uint32_t timeMs;  // the event's time stamp, for double clicks
     unsigned vk, ch;
     bool down, alt, shift;
+};
+
+// The finger that is the mouse, as Windows promotes touch for a program that
+// does not take touch itself: it is not known what the first finger does
+// (tap, drag, hold, or the start of a gesture) until it moves, lifts or
+// another finger lands, so nothing goes to the mouse before.
+struct WebTouch {
+    enum Phase { None, Undecided, Dragging, Gesture } phase = None;
+    long id = -1;
+    long x = 0, y = 0;  // where it landed, in page pixels
+    double downMs = 0;
 };
 
 struct WebState {
@@ -25,7 +36,7 @@ struct WebState {
     int deviceWidth, deviceHeight;  // the canvas's pixels, exactly those it covers
     std::vector<uint32_t> canvasPixels;  // RGBA, for one upload
     std::deque<WebEvent> events;
-    long touchId = -1;  // the finger that is the mouse, or -1
+    WebTouch touch;
 };
 
 extern WebState web;
