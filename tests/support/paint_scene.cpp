@@ -23,9 +23,9 @@ COLORREF Colour(SceneBytes& in)
 // Near the client area (8 pixels either side), now and then far beyond it.
 LONG Coordinate(SceneBytes& in, int extent)
 {
-    static const LONG far[] = {-100000, 100000, -(1 << 27), 1 << 27, -1000, 5000};
+    static const LONG distant[] = {-100000, 100000, -(1 << 27), 1 << 27, -1000, 5000};
     const uint8_t b = in.Byte();
-    if (b >= 250) return far[b - 250];
+    if (b >= 250) return distant[b - 250];
     return -8 + static_cast<LONG>(b) * (extent + 16) / 250;
 }
 
@@ -212,7 +212,16 @@ void PaintScene(HDC dc, const Scene& s, std::vector<COLORREF>& reads)
             if (SceneText) SceneText(dc, p[0].x, p[0].y, Texts[item.text % (sizeof Texts / sizeof Texts[0])], item.penColour);
             break;
         case ItemKind::Clip: IntersectClipRect(dc, p[0].x, p[0].y, p[1].x, p[1].y); break;
-        case ItemKind::Read: reads.push_back(GetPixel(dc, p[0].x, p[0].y)); break;
+        case ItemKind::Read: {
+            // Outside the clip Windows answers CLR_INVALID and Wine the
+            // pixel; only the answers inside are compared.
+            const COLORREF read = GetPixel(dc, p[0].x, p[0].y);
+            RECT box;
+            const bool inside = GetClipBox(dc, &box) != ERROR && p[0].x >= box.left && p[0].x < box.right &&
+                                p[0].y >= box.top && p[0].y < box.bottom;
+            reads.push_back(inside ? read : OutsideTheClip);
+            break;
+        }
         }
         SelectObject(dc, GetStockObject(BLACK_PEN));
         SelectObject(dc, GetStockObject(WHITE_BRUSH));

@@ -59,7 +59,9 @@ Scene StartScene(SceneBytes& in);
 bool NextSceneFrame(SceneBytes& in, Scene& scene, SceneFrame& frame);
 
 // Paints the scene on a DC whose clip is already the part to paint; each
-// GetPixel's answer is appended to `reads`.
+// GetPixel's answer is appended to `reads`, OutsideTheClip for a point
+// outside the DC's clip box.
+const COLORREF OutsideTheClip = 0xFE000000;
 void PaintScene(HDC dc, const Scene& scene, std::vector<COLORREF>& reads);
 
 // Draws a text item, where the build has a way to (ours: the layer's UI
