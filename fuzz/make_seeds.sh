@@ -214,23 +214,23 @@ echo "wrote $(ls web_corpus | wc -l) seeds to $(pwd)/web_corpus"
 # program's, then bytes from a fixed generator, which read as scenes too.
 mkdir -p window_paint_corpus
 rm -f window_paint_corpus/*
-# Coordinates as the scene reads them: byte b is -8 + b * (extent + 16) / 250.
-at() { byte $((($1 + 8) * 250 / ($2 + 16) + 1)); }
+# Points as the scene reads them, on the clear: x byte b is b * width / 200,
+# y byte b is top + b * (height - top) / 200; here 150x100 under a band of 20.
+ax() { byte $(($1 * 200 / 150 + 1)); }
+ay() { byte $((($1 - 20) * 200 / 80 + 1)); }
 bead() {  # a polygon in a made pen and brush of one colour, then its black middle line
     byte 3; byte 0; byte 0; byte "$3"; byte "$3"; byte 2
-    at "$1" 150; at "$2" 100; at $(($1 + 8)) 150; at $(($2 - 5)) 100; at $(($1 + 16)) 150; at "$2" 100
-    at $(($1 + 8)) 150; at $(($2 + 5)) 100; byte 0
-    byte 2; byte 2; byte 3; byte 0; byte 0; byte 0; at $(($1 + 8)) 150; at $(($2 - 5)) 100; at $(($1 + 8)) 150
-    at $(($2 + 5)) 100; byte 0
+    ax "$1"; ay "$2"; ax $(($1 + 8)); ay $(($2 - 5)); ax $(($1 + 16)); ay "$2"; ax $(($1 + 8)); ay $(($2 + 5)); byte 0
+    byte 2; byte 4; byte 5; byte 0; byte 0; byte 0; ax $(($1 + 8)); ay $(($2 - 5)); ax $(($1 + 8)); ay $(($2 + 5)); byte 0
 }
 {
     byte 142; byte 92; byte 20; byte 7; byte 0; byte 1; byte 1; byte 6
     bead 20 40 3; bead 40 40 4; bead 60 70 3
     byte 10                                                # the whole again
-    byte 13; at 0 150; at 30 100; at 150 150; at 50 100    # a part: one row of beads
+    byte 13; ax 0; ay 30; ax 149; ay 50                    # a part: one row of beads
     byte 5; byte 1; byte 0; byte 4; byte 10; byte 10       # a point of a line moved
     byte 2; byte 1; byte 10                                # that line removed
-    byte 0; byte 0; byte 6; byte 0; byte 0; byte 0; byte 0; at 30 150; at 40 100; byte 0; byte 2; byte 10  # a read
+    byte 0; byte 0; byte 6; byte 0; byte 0; byte 0; byte 0; ax 30; ay 40; byte 0; byte 2; byte 10  # a read
     byte 15; byte 142; byte 60                             # resized
 } >window_paint_corpus/beads
 seed=1

@@ -20,27 +20,36 @@ COLORREF Colour(SceneBytes& in)
     return RGB(r, g, in.Byte());
 }
 
-// Near the client area (8 pixels either side), now and then far beyond it.
-LONG Coordinate(SceneBytes& in, int extent)
+// Most points lie on the clear, where what is drawn is retained; some up to
+// 8 pixels beyond the client area, a few far beyond it.
+LONG Coordinate(SceneBytes& in, int from, int to, int extent)
 {
     static const LONG distant[] = {-100000, 100000, -(1 << 27), 1 << 27, -1000, 5000};
     const uint8_t b = in.Byte();
     if (b >= 250) return distant[b - 250];
-    return -8 + static_cast<LONG>(b) * (extent + 16) / 250;
+    if (b >= 200) return -8 + static_cast<LONG>(b - 200) * (extent + 16) / 50;
+    return from + static_cast<LONG>(b) * (to - from) / 200;
 }
 
 POINT Point(SceneBytes& in, const Scene& s)
 {
-    const LONG x = Coordinate(in, s.width);
-    return POINT{x, Coordinate(in, s.height)};
+    const LONG x = Coordinate(in, 0, s.width, s.width);
+    return POINT{x, Coordinate(in, s.clearTop, s.height, s.height)};
+}
+
+// Made pens and brushes most often: their colours change between frames.
+ObjectChoice Choice(SceneBytes& in)
+{
+    const int b = in.Byte() % 6;
+    return static_cast<ObjectChoice>(b < 3 ? 0 : b - 2);
 }
 
 SceneItem NewItem(SceneBytes& in, const Scene& s)
 {
     SceneItem item = {};
     item.kind = static_cast<ItemKind>(in.Byte() % 7);
-    item.pen = static_cast<ObjectChoice>(in.Byte() % 4);
-    item.brush = static_cast<ObjectChoice>(in.Byte() % 4);
+    item.pen = Choice(in);
+    item.brush = Choice(in);
     item.penColour = Colour(in);
     item.brushColour = Colour(in);
     size_t points = 2;
@@ -93,7 +102,7 @@ void Edit(SceneBytes& in, Scene& s, uint8_t op)
         }
         break;
     case 5:  // another pen or brush
-        if (n) (in.Byte() & 1 ? items[at].pen : items[at].brush) = static_cast<ObjectChoice>(in.Byte() % 4);
+        if (n) (in.Byte() & 1 ? items[at].pen : items[at].brush) = Choice(in);
         break;
     default:  // the clear: its colour, its kind, the band above it
         switch (in.Byte() % 4) {
