@@ -186,6 +186,12 @@ run_faults() {
     # lists as fault tests (tests/faults/CMakeLists.txt); a listed test the
     # build does not have fails the step, so a rename cannot drop one.
     local list=$main_build/tests/faults/fault_tests.txt known name which='' missing=()
+    if [[ ! -f $list ]]; then
+        echo "no $list: $main_build was configured without the tests" >&2
+        figures+=("faults: no list of fault tests in $main_build")
+        failed+=(faults)
+        return
+    fi
     known=$(ctest --test-dir "$main_build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
     local names
     names=$( { ctest --test-dir "$main_build" -N -L faults | sed -n 's/^ *Test *#[0-9]*: //p'; cat "$list"; } | sort -u)
