@@ -85,6 +85,23 @@ struct Reference {
         DeleteDC(dc);
     }
 
+    // Clipped to two rectangles, which a DC here cannot be given: painted
+    // whole on a copy, and the copy's pixels taken inside them. Every pixel
+    // GDI paints depends only on what was at that pixel before.
+    void PaintInTwo(const Scene& scene, const RECT& a, const RECT& b, std::vector<COLORREF>& reads)
+    {
+        Reference copy;
+        copy.Size(width, height);
+        for (int i = 0; i < width * height; ++i) copy.bits[i] = bits[i];
+        copy.Paint(scene, RECT{0, 0, width, height}, reads);
+        GdiFlush();
+        const auto in = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (in(a, x, y) || in(b, x, y)) bits[y * width + x] = copy.bits[y * width + x];
+        copy.Release();
+    }
+
     void Release()
     {
         if (bitmap) DeleteObject(bitmap);
@@ -122,12 +139,18 @@ void Drain()
     while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
 }
 
-void CheckFrame(int frame, const Scene& scene, const std::vector<COLORREF>& referenceReads)
+void CheckFrame(int frame, const Scene& scene, const std::vector<COLORREF>& referenceReads, bool twoParts)
 {
-    if (windowReads != referenceReads) {
+    // In two parts a read between them is outside the window's clip and
+    // inside the copy's.
+    const auto same = [twoParts](COLORREF w, COLORREF r) {
+        return w == r || (twoParts && (w == CLR_INVALID || w == OutsideTheClip));
+    };
+    if (windowReads.size() != referenceReads.size() ||
+        !std::equal(windowReads.begin(), windowReads.end(), referenceReads.begin(), same)) {
         char what[160];
         size_t k = 0;
-        while (k < windowReads.size() && k < referenceReads.size() && windowReads[k] == referenceReads[k]) ++k;
+        while (k < windowReads.size() && k < referenceReads.size() && same(windowReads[k], referenceReads[k])) ++k;
         snprintf(what, sizeof what, "GetPixel %zu read 0x%06lx on the window and 0x%06lx drawn at once", k,
                  k < windowReads.size() ? static_cast<unsigned long>(windowReads[k]) : 0ul,
                  k < referenceReads.size() ? static_cast<unsigned long>(referenceReads[k]) : 0ul);
@@ -180,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClientSize(scene);
     reference.Size(scene.width, scene.height);
     // The first frame paints the new framebuffer whole.
-    SceneFrame frame = {false, true, RECT{0, 0, 0, 0}};
+    SceneFrame frame = {false, true, RECT{0, 0, 0, 0}, false, RECT{0, 0, 0, 0}};
     for (int k = 0;; ++k) {
         if (frame.resized) {
             RECT r = {0, 0, scene.width, scene.height};
@@ -195,6 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const RECT asked = frame.whole || frame.resized ? everything : frame.part;
         Drain();
         InvalidateRect(window, &asked, FALSE);
+        const bool twoParts = frame.twoParts && !frame.whole && !frame.resized;
+        if (twoParts) InvalidateRect(window, &frame.second, FALSE);
         painting = &scene;
         paintedAny = false;
         windowReads.clear();
@@ -202,8 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         painting = nullptr;
         PresentAllWindows();
         std::vector<COLORREF> referenceReads;
-        if (paintedAny) reference.Paint(scene, painted, referenceReads);
-        CheckFrame(k, scene, referenceReads);
+        if (paintedAny && twoParts)
+            reference.PaintInTwo(scene, asked, frame.second, referenceReads);
+        else if (paintedAny)
+            reference.Paint(scene, painted, referenceReads);
+        CheckFrame(k, scene, referenceReads, twoParts);
         if (!NextSceneFrame(in, scene, frame)) break;
     }
     DestroyWindow(window);

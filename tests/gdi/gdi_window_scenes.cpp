@@ -139,13 +139,14 @@ bool PlayCase(uint64_t seed, int index, F frameDone)
     if (!window) return false;
     ShowWindow(window, SW_SHOWNOACTIVATE);
     Drain();
-    SceneFrame frame = {false, true, RECT{0, 0, 0, 0}};
+    SceneFrame frame = {false, true, RECT{0, 0, 0, 0}, false, RECT{0, 0, 0, 0}};
     bool ok = true;
     for (int k = 0; k < FramesACase && ok; ++k) {
         if (frame.resized) MoveWindow(window, 20, 20, scene.width, scene.height, TRUE);
         Drain();  // the layer's own paints, of nothing
         RECT everything = {0, 0, scene.width, scene.height};
         InvalidateRect(window, frame.whole || frame.resized ? &everything : &frame.part, FALSE);
+        if (frame.twoParts && !frame.whole && !frame.resized) InvalidateRect(window, &frame.second, FALSE);
         painting = &scene;
         reads.clear();
         UpdateWindow(window);

@@ -150,7 +150,11 @@ Scene StartScene(SceneBytes& in)
 
 bool NextSceneFrame(SceneBytes& in, Scene& s, SceneFrame& frame)
 {
-    frame = SceneFrame{false, true, RECT{0, 0, 0, 0}};
+    frame = SceneFrame{false, true, RECT{0, 0, 0, 0}, false, RECT{0, 0, 0, 0}};
+    const auto part = [&in, &s] {
+        const POINT a = Point(in, s), b = Point(in, s);
+        return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
     // Edits, most often; a frame ends whole, in part, or resized, seldom.
     static const uint8_t edits[] = {0, 0, 1, 2, 2, 3, 3, 4, 5, 6};
     while (!in.Empty()) {
@@ -159,10 +163,11 @@ bool NextSceneFrame(SceneBytes& in, Scene& s, SceneFrame& frame)
             Edit(in, s, edits[op]);
             continue;
         }
-        if (op == 13 || op == 14) {  // a part invalidated: the paint is clipped to it
+        if (op >= 12 && op <= 14) {  // a part invalidated, or two: the paint is clipped to them
             frame.whole = false;
-            const POINT a = Point(in, s), b = Point(in, s);
-            frame.part = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            frame.part = part();
+            frame.twoParts = op == 12;
+            if (frame.twoParts) frame.second = part();
         } else if (op == 15) {  // resized; the caller gives the size the window took
             frame.resized = true;
             s.width = 8 + in.Byte() % (MostSceneWidth - 7);

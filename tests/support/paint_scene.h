@@ -39,6 +39,8 @@ struct SceneFrame {
     bool resized;  // to the scene's new size, and invalidated whole
     bool whole;
     RECT part;  // invalidated, when not whole
+    bool twoParts;
+    RECT second;  // invalidated too, when twoParts: the paint's clip is then not one rectangle
 };
 
 struct SceneBytes {
