@@ -139,18 +139,12 @@ void Drain()
     while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
 }
 
-void CheckFrame(int frame, const Scene& scene, const std::vector<COLORREF>& referenceReads, bool twoParts)
+void CheckFrame(int frame, const Scene& scene, const std::vector<COLORREF>& referenceReads)
 {
-    // In two parts a read between them is outside the window's clip and
-    // inside the copy's.
-    const auto same = [twoParts](COLORREF w, COLORREF r) {
-        return w == r || (twoParts && (w == CLR_INVALID || w == OutsideTheClip));
-    };
-    if (windowReads.size() != referenceReads.size() ||
-        !std::equal(windowReads.begin(), windowReads.end(), referenceReads.begin(), same)) {
+    if (windowReads != referenceReads) {
         char what[160];
         size_t k = 0;
-        while (k < windowReads.size() && k < referenceReads.size() && same(windowReads[k], referenceReads[k])) ++k;
+        while (k < windowReads.size() && k < referenceReads.size() && windowReads[k] == referenceReads[k]) ++k;
         snprintf(what, sizeof what, "GetPixel %zu read 0x%06lx on the window and 0x%06lx drawn at once", k,
                  k < windowReads.size() ? static_cast<unsigned long>(windowReads[k]) : 0ul,
                  k < referenceReads.size() ? static_cast<unsigned long>(referenceReads[k]) : 0ul);
@@ -220,6 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         InvalidateRect(window, &asked, FALSE);
         const bool twoParts = frame.twoParts && !frame.whole && !frame.resized;
         if (twoParts) InvalidateRect(window, &frame.second, FALSE);
+        ScenePaintParts.clear();
+        if (twoParts) ScenePaintParts = {asked, frame.second};
         painting = &scene;
         paintedAny = false;
         windowReads.clear();
@@ -231,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             reference.PaintInTwo(scene, asked, frame.second, referenceReads);
         else if (paintedAny)
             reference.Paint(scene, painted, referenceReads);
-        CheckFrame(k, scene, referenceReads, twoParts);
+        CheckFrame(k, scene, referenceReads);
         if (!NextSceneFrame(in, scene, frame)) break;
     }
     DestroyWindow(window);

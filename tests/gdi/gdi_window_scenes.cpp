@@ -146,7 +146,11 @@ bool PlayCase(uint64_t seed, int index, F frameDone)
         Drain();  // the layer's own paints, of nothing
         RECT everything = {0, 0, scene.width, scene.height};
         InvalidateRect(window, frame.whole || frame.resized ? &everything : &frame.part, FALSE);
-        if (frame.twoParts && !frame.whole && !frame.resized) InvalidateRect(window, &frame.second, FALSE);
+        ScenePaintParts.clear();
+        if (frame.twoParts && !frame.whole && !frame.resized) {
+            InvalidateRect(window, &frame.second, FALSE);
+            ScenePaintParts = {frame.part, frame.second};
+        }
         painting = &scene;
         reads.clear();
         UpdateWindow(window);

@@ -4,6 +4,7 @@
 #include <utility>
 
 void (*SceneText)(HDC dc, int x, int baselineY, const char* text, COLORREF colour) = nullptr;
+std::vector<RECT> ScenePaintParts;
 
 namespace {
 
@@ -231,8 +232,11 @@ void PaintScene(HDC dc, const Scene& s, std::vector<COLORREF>& reads)
             // pixel; only the answers inside are compared.
             const COLORREF read = GetPixel(dc, p[0].x, p[0].y);
             RECT box;
-            const bool inside = GetClipBox(dc, &box) != ERROR && p[0].x >= box.left && p[0].x < box.right &&
-                                p[0].y >= box.top && p[0].y < box.bottom;
+            const auto in = [&p](const RECT& r) {
+                return p[0].x >= r.left && p[0].x < r.right && p[0].y >= r.top && p[0].y < r.bottom;
+            };
+            bool inside = GetClipBox(dc, &box) != ERROR && in(box);
+            if (!ScenePaintParts.empty()) inside = inside && std::any_of(ScenePaintParts.begin(), ScenePaintParts.end(), in);
             reads.push_back(inside ? read : OutsideTheClip);
             break;
         }

@@ -64,6 +64,9 @@ bool NextSceneFrame(SceneBytes& in, Scene& scene, SceneFrame& frame);
 // GetPixel's answer is appended to `reads`, OutsideTheClip for a point
 // outside the DC's clip box.
 const COLORREF OutsideTheClip = 0xFE000000;
+// The parts a paint was invalidated in, when there are two: a read outside
+// both is outside the clip though inside its box. Empty for one part.
+extern std::vector<RECT> ScenePaintParts;
 void PaintScene(HDC dc, const Scene& scene, std::vector<COLORREF>& reads);
 
 // Draws a text item, where the build has a way to (ours: the layer's UI
