@@ -170,11 +170,21 @@ TEST(DeferredFill, WhatAWindowPresentsIsWhatDrawingAtOnceGives)
             LineIn(dc, RGB(0, 200, 0), 40, 301, 20, 301);  // touches the last on its left
         });
     };
-    const auto boxIn = [](COLORREF colour) {
-        return Cleared([colour](HDC dc) {
+    const auto boxIn = [](COLORREF colour, int right = 540) {
+        return Cleared([colour, right](HDC dc) {
             HBRUSH brush = CreateSolidBrush(colour);
-            const RECT box = {500, 400, 540, 410};
+            const RECT box = {500, 400, right, 410};
             FillRect(dc, &box, brush);
+            DeleteObject(brush);
+        });
+    };
+    const auto polygonIn = [](COLORREF fill) {
+        return Cleared([fill](HDC dc) {
+            HBRUSH brush = CreateSolidBrush(fill);
+            HGDIOBJ old = SelectObject(dc, brush);
+            const POINT body[] = {{300, 600}, {340, 580}, {380, 600}, {340, 620}};
+            Polygon(dc, body, 4);
+            SelectObject(dc, old);
             DeleteObject(brush);
         });
     };
@@ -230,6 +240,9 @@ TEST(DeferredFill, WhatAWindowPresentsIsWhatDrawingAtOnceGives)
         // A row drawn as last time holds its pixels; drawn in another colour, it does not.
         {"the same box in another colour next frame", {boxIn(RGB(255, 0, 0)), boxIn(RGB(0, 0, 255)),
                                                         boxIn(RGB(255, 0, 0)), boxIn(RGB(255, 0, 1))}},
+        {"the same box a pixel wider next frame", {boxIn(RGB(255, 0, 0)), boxIn(RGB(255, 0, 0), 541),
+                                                    boxIn(RGB(255, 0, 0))}},
+        {"the same polygon filled in another colour next frame", {polygonIn(RGB(0, 200, 0)), polygonIn(RGB(250, 250, 0))}},
         {"the same line in another colour next frame", {Cleared([](HDC dc) { LineIn(dc, RGB(0, 200, 0), 30, 500, 900, 520); }),
                                                         Cleared([](HDC dc) { LineIn(dc, RGB(0, 201, 0), 30, 500, 900, 520); })}},
     };
