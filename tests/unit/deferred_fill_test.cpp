@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -76,10 +77,11 @@ struct TestWindow {
         return nullptr;
     }
 
-    // The whole client area painted, then presented.
-    void Frame(const Paint& paint)
+    // The whole client area painted, or the parts given, then presented.
+    void Frame(const Paint& paint, const std::vector<RECT>& parts = {})
     {
-        InvalidateRect(hwnd, NULL, FALSE);
+        if (parts.empty()) InvalidateRect(hwnd, NULL, FALSE);
+        for (const RECT& r : parts) InvalidateRect(hwnd, &r, FALSE);
         painting = &paint;
         UpdateWindow(hwnd);
         painting = nullptr;
@@ -112,6 +114,19 @@ struct Bitmap {
         paint(dc);
         SelectObject(dc, old);
         DeleteDC(dc);
+    }
+    // Clipped to parts, which a DC here cannot be given: painted whole on a
+    // copy, whose pixels are taken inside them (each pixel GDI paints
+    // depends only on that pixel before).
+    void Frame(const Paint& paint, const std::vector<RECT>& parts)
+    {
+        Bitmap copy;
+        std::copy(bits, bits + Width * Height, copy.bits);
+        copy.Frame(paint);
+        GdiFlush();
+        for (const RECT& r : parts)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) bits[y * Width + x] = copy.bits[y * Width + x];
     }
     std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(bits, bits + Width * Height); }
 };
@@ -259,6 +274,32 @@ TEST(DeferredFill, WhatAWindowPresentsIsWhatDrawingAtOnceGives)
             bitmap.Frame(c.frames[k]);
             EXPECT_EQ(Differing(window.Presented(), bitmap.Pixels()), 0) << c.what << ", frame " << k + 1;
         }
+    }
+}
+
+// A paint clipped to two parts, the narrower on top: the clear of the top
+// part waits (it meets one rectangle of the clip), and a line over it is
+// kept, with a clip whose lower rectangle is wider. Drawn when the clear is
+// written, the line keeps to that clip.
+TEST(DeferredFill, AShapeKeptUnderAClipOfSeveralRectanglesPaintsOnlyInsideThem)
+{
+    const std::vector<RECT> parts = {{0, 0, 1700, 1000}, {0, 1000, Width, Height}};
+    const Paint paint = [](HDC dc) {
+        RECT top = {0, 0, Width, 1000};
+        FillRect(dc, &top, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        LineIn(dc, RGB(255, 0, 0), 1600, 100, 2000, 900);
+    };
+    TestWindow window;
+    Bitmap bitmap;
+    const Paint white = [](HDC dc) {
+        RECT all = {0, 0, Width, Height};
+        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    };
+    window.Frame(white);
+    for (int k = 0; k < 2; ++k) {
+        window.Frame(paint, parts);
+        bitmap.Frame(paint, parts);
+        EXPECT_EQ(Differing(window.Presented(), bitmap.Pixels()), 0) << "frame " << k + 1;
     }
 }
 
