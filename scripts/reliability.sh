@@ -210,7 +210,7 @@ run_faults() {
     read -r bad total < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$work/faults.log") || true
     skipped=$(grep -c '\*\*\*Skipped' "$work/faults.log" || true)
     names=$(grep -oE 'Test +#[0-9]+: [^ ]+' "$work/faults.log" | awk '{print $3}' | sort | paste -sd ' ')
-    figures+=("faults: ${total:-0} tests, $((${total:-0} - ${bad:-0} - skipped)) passed, ${bad:-?} failed, $skipped skipped: $names")
+    figures+=("faults: ${total:-0} tests, $((${total:-0} - ${bad:-0} - skipped)) passed, ${bad:-?} failed, $skipped skipped: $names${missing[*]:+; listed but not in the build: ${missing[*]}}")
     if [[ $status -ne 0 || -z ${total:-} ]]; then
         tail -n 30 "$work/faults.log" >&2
         failed+=(faults)
