@@ -210,4 +210,35 @@ d_poll() { byte 8; }
 { page 400 300 0; d_touch 0 0 50 60; d_touch 1 0 70 80; d_poll; d_touch 0 1 90 90; d_touch 2 0; d_touch 2 1; d_poll; d_button 0 50 60; d_touch 0 2 60 60; d_touch 3 2; d_button 0 60 60; d_poll; } >web_corpus/touch
 { page 400 300 0; d_resize 800 600; d_poll; d_button 0 700 500; d_resize 200 150; d_poll; d_button 0 700 500; d_poll; byte 6; byte 240; byte 65; byte 3; printf 'abc'; d_poll; } >web_corpus/resize_and_keys
 echo "wrote $(ls web_corpus | wc -l) seeds to $(pwd)/web_corpus"
+# The window paint target's seeds (paint_scene.h reads them): a scene like the
+# program's, then bytes from a fixed generator, which read as scenes too.
+mkdir -p window_paint_corpus
+rm -f window_paint_corpus/*
+# Points as the scene reads them, on the clear: x byte b is b * width / 200,
+# y byte b is top + b * (height - top) / 200; here 150x100 under a band of 20.
+ax() { byte $(($1 * 200 / 150 + 1)); }
+ay() { byte $((($1 - 20) * 200 / 80 + 1)); }
+bead() {  # a polygon in a made pen and brush of one colour, then its black middle line
+    byte 3; byte 0; byte 0; byte "$3"; byte "$3"; byte 2
+    ax "$1"; ay "$2"; ax $(($1 + 8)); ay $(($2 - 5)); ax $(($1 + 16)); ay "$2"; ax $(($1 + 8)); ay $(($2 + 5)); byte 0
+    byte 2; byte 4; byte 5; byte 0; byte 0; byte 0; ax $(($1 + 8)); ay $(($2 - 5)); ax $(($1 + 8)); ay $(($2 + 5)); byte 0
+}
+{
+    byte 142; byte 92; byte 20; byte 7; byte 0; byte 1; byte 1; byte 6
+    bead 20 40 3; bead 40 40 4; bead 60 70 3
+    byte 10                                                # the whole again
+    byte 13; ax 0; ay 30; ax 149; ay 50                    # a part: one row of beads
+    byte 5; byte 1; byte 0; byte 4; byte 10; byte 10       # a point of a line moved
+    byte 2; byte 1; byte 10                                # that line removed
+    byte 0; byte 0; byte 6; byte 0; byte 0; byte 0; byte 0; ax 30; ay 40; byte 0; byte 2; byte 10  # a read
+    byte 15; byte 142; byte 60                             # resized
+} >window_paint_corpus/beads
+seed=1
+for name in generated_1 generated_2 generated_3 generated_4; do
+    for _ in $(seq 600); do
+        seed=$(((seed * 1103515245 + 12345) % 2147483648))
+        byte $((seed >> 16))
+    done >"window_paint_corpus/$name"
+done
+echo "wrote $(ls window_paint_corpus | wc -l) seeds to $(pwd)/window_paint_corpus"
 echo "wrote $(ls corpus | wc -l) seeds to $(pwd)/corpus"

@@ -80,13 +80,14 @@ fuzz_target() {
     fi
 }
 
-# The minute is shared: half of it for the program, an eighth each for the
-# stroke lettering and the x11, wayland and browser backends' event decoding.
+# The minute is shared: three eighths of it for the program, an eighth each
+# for a window's retained drawing against drawing at once, the stroke
+# lettering and the x11, wayland and browser backends' event decoding.
 run_fuzzer() {
     step "fuzz targets (clang, libFuzzer, ASan, UBSan) for $fuzz_seconds s"
     CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DBUSOLKA_FUZZ=ON -DBUSOLKA_WINDOWS=OFF -DBUSOLKA_BENCH=OFF \
         -DBUILD_TESTING=OFF >"$work/fuzz-configure.log"
-    local targets=(busolka_fuzz stroke_text_fuzz web_events_fuzz) known t
+    local targets=(busolka_fuzz window_paint_fuzz stroke_text_fuzz web_events_fuzz) known t
     known=$(cmake --build "$fuzz_build" --target help)
     for t in x11_events_fuzz wayland_events_fuzz; do
         grep -qx "\.\.\. $t" <<<"$known" && targets+=("$t")
@@ -102,7 +103,8 @@ run_fuzzer() {
     # every feature seen fewer than 255 times: a third of the first seconds.
     # At 16 the target ran a tenth more inputs in the same time, to the same
     # coverage.
-    fuzz_target busolka_fuzz "$seeds" $((fuzz_seconds - 4 * share)) fuzzer -entropic_feature_frequency_threshold=16
+    fuzz_target busolka_fuzz "$seeds" $((fuzz_seconds - 5 * share)) fuzzer -entropic_feature_frequency_threshold=16
+    fuzz_target window_paint_fuzz fuzz/window_paint_corpus "$share" "fuzzer window_paint"
     fuzz_target stroke_text_fuzz fuzz/stroke_corpus "$share" "fuzzer stroke_text"
     local target name
     for target in x11_events_fuzz wayland_events_fuzz web_events_fuzz; do
@@ -180,15 +182,35 @@ run_valgrind() {
 
 run_faults() {
     step "the fault tests"
-    # Ours, and those of the other suites that play a fault at the program's edges.
-    local which='^(ScriptFaults|InputFaults|ReplayFaults)\.|^faults_|^HeadlessE2E\.(ExitCodes|OutOfMemoryShowsTheRuntimeErrorBox|MalformedScriptsNameTheLine|UnreadableScripts)$|^x11_(display_lost|no_display)'
+    # Those labelled faults, and the tests of other programs that the build
+    # lists as fault tests (tests/faults/CMakeLists.txt); a listed test the
+    # build does not have fails the step, so a rename cannot drop one.
+    local list=$main_build/tests/faults/fault_tests.txt known name which='' missing=()
+    if [[ ! -f $list ]]; then
+        echo "no $list: $main_build was configured without the tests" >&2
+        figures+=("faults: no list of fault tests in $main_build")
+        failed+=(faults)
+        return
+    fi
+    known=$(ctest --test-dir "$main_build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+    local names
+    names=$( { ctest --test-dir "$main_build" -N -L faults | sed -n 's/^ *Test *#[0-9]*: //p'; cat "$list"; } | sort -u)
+    while read -r name; do
+        [[ -z $name ]] && continue
+        grep -qxF "$name" <<<"$known" || missing+=("$name")
+        which+="${which:+|}$(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$name")"
+    done <<<"$names"
     local status=0
-    ctest --test-dir "$main_build" --output-on-failure -j"$jobs" -R "$which" >"$work/faults.log" 2>&1 || status=$?
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        echo "fault tests listed but not in $main_build: ${missing[*]}" >>"$work/faults.log"
+        status=1
+    fi
+    ctest --test-dir "$main_build" --output-on-failure -j"$jobs" -R "^($which)\$" >>"$work/faults.log" 2>&1 || status=$?
     local total bad skipped names
     read -r bad total < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$work/faults.log") || true
     skipped=$(grep -c '\*\*\*Skipped' "$work/faults.log" || true)
     names=$(grep -oE 'Test +#[0-9]+: [^ ]+' "$work/faults.log" | awk '{print $3}' | sort | paste -sd ' ')
-    figures+=("faults: ${total:-0} tests, $((${total:-0} - ${bad:-0} - skipped)) passed, ${bad:-?} failed, $skipped skipped: $names")
+    figures+=("faults: ${total:-0} tests, $((${total:-0} - ${bad:-0} - skipped)) passed, ${bad:-?} failed, $skipped skipped: $names${missing[*]:+; listed but not in the build: ${missing[*]}}")
     if [[ $status -ne 0 || -z ${total:-} ]]; then
         tail -n 30 "$work/faults.log" >&2
         failed+=(faults)

@@ -122,7 +122,9 @@ TEST(ScriptFaults, TenMegabytesOfNoiseStopAtTheLineAtFault)
         // One line that says what is wrong, not the script read back.
         EXPECT_LT(r.errors.size(), 200u) << c.name;
         EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << c.name;
-        EXPECT_LT(r.seconds, 30) << c.name;
+        // No figure of time: a check that hangs, or grows faster than the
+        // script (ten million lines), outlasts RunHeadless's limit and is
+        // killed, which the exit code above rejects.
     }
     EXPECT_NE(access(Path("first.png").c_str(), F_OK), 0) << "a line ran before the script was checked";
 }

@@ -3,7 +3,10 @@
 // the same pixels. A differing case is dumped from both sides and written as
 // expected (Wine), actual (ours) and diff pictures.
 //
-//   gdi_compare --ours PROGRAM --windows PROGRAM.exe --wine WINE --out DIR [--seed N] [--random N]
+//   gdi_compare --ours PROGRAM --windows PROGRAM.exe --wine WINE --out DIR [--seed N] [--random N] [--each LABEL]
+//
+// With --each, one line is printed for each sequence of cases (the names
+// up to their last '/'): LABEL: NAME CASES cases, differing cases N.
 //
 // The seed comes from --seed, else GDI_SEED, else the clock. The number of
 // random cases comes from --random, else GDI_RANDOM_CASES, else the scene
@@ -34,7 +37,7 @@ extern char** environ;
 namespace {
 
 struct Options {
-    std::string ours, windows, wine, out, random;
+    std::string ours, windows, wine, out, random, each;
     unsigned long long seed = 0;
 };
 
@@ -210,6 +213,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.seed = strtoull(value.c_str(), nullptr, 10);
         else if (key == "--random")
             o.random = value;
+        else if (key == "--each")
+            o.each = value;
         else
             return false;
     }
@@ -223,7 +228,7 @@ int main(int argc, char** argv)
     Options o;
     if (!ParseOptions(argc, argv, o)) {
         fprintf(stderr, "usage: gdi_compare --ours PROGRAM --windows PROGRAM.exe --wine WINE --out DIR "
-                        "[--seed N] [--random N]\n");
+                        "[--seed N] [--random N] [--each LABEL]\n");
         return 2;
     }
     // Without a prefix of its own Wine would make one in the home directory.
@@ -258,6 +263,19 @@ int main(int argc, char** argv)
     for (const std::string& name : wine.names) {
         ++kinds[KindOf(name)];
         if (ours.result[name] != wine.result[name]) mismatches.push_back(name);
+    }
+    if (!o.each.empty()) {
+        std::vector<std::string> order;
+        std::map<std::string, std::pair<int, int>> counts;  // cases, differing
+        for (const std::string& name : wine.names) {
+            const std::string sequence = name.substr(0, name.rfind('/'));
+            if (!counts.count(sequence)) order.push_back(sequence);
+            ++counts[sequence].first;
+            counts[sequence].second += ours.result[name] != wine.result[name];
+        }
+        for (const std::string& sequence : order)
+            printf("%s: %s %d cases, differing cases %d\n", o.each.c_str(), sequence.c_str(), counts[sequence].first,
+                   counts[sequence].second);
     }
     long differing = 0;
     for (size_t i = 0; i < mismatches.size() && i < static_cast<size_t>(MaxPictures); ++i) {

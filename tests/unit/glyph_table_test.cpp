@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "lettering/glyph_table.h"
+#include "lettering/stroke_text.h"
+#include "offscreen_surface.h"
 
 #include <algorithm>
 #include <map>
@@ -293,12 +295,31 @@ TEST(GlyphTable, GivenGlyphsAreExact)
                 GlyphTable + GlyphTableSize);
 }
 
+// Ё and ё are written as Е and е, without the dots. The table keeps one
+// shape for both, so comparing their records only restates it; what must
+// hold is that the letters the reader sees come out alike, through the
+// glyph index and the drawing, and that they draw something at all.
 TEST(GlyphTable, YoIsDrawnExactlyLikeIe)
 {
-    std::map<int, std::vector<GlyphPoint>> glyphs = GlyphsByCode();
-    EXPECT_EQ(Describe(glyphs[240]), Describe(glyphs[133]));  // Ё, Е
-    EXPECT_EQ(Describe(glyphs[241]), Describe(glyphs[165]));  // ё, е
-    EXPECT_FALSE(glyphs[133].empty());
+    const auto drawn = [](char code) {
+        OffscreenSurface s = OpenOffscreen(40, 48);
+        SelectObject(s.dc, GetStockObject(WHITE_PEN));
+        DrawStrokeText(&code, 1, TextFrame{{4, 40}, {34, 40}, {4, 10}});
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) pixels.push_back(PixelAt(s, x, y));
+        CloseOffscreen(s);
+        return pixels;
+    };
+    const struct {
+        int yo, ie;
+    } pairs[] = {{240, 133}, {241, 165}};  // Ё Е, ё е
+    const std::vector<uint32_t> blank = drawn(' ');
+    for (const auto& p : pairs) {
+        const std::vector<uint32_t> ie = drawn(static_cast<char>(p.ie));
+        EXPECT_NE(ie, blank) << "code " << p.ie << " draws nothing";
+        EXPECT_EQ(drawn(static_cast<char>(p.yo)), ie) << "code " << p.yo;
+    }
 }
 
 // Letters of one alphabet must not share a shape, or a word cannot be read; Ё/ё share Е/е on purpose.
