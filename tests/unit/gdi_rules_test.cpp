@@ -29,6 +29,12 @@ void Line(HDC dc, int x0, int y0, int x1, int y1)
 
 void NoPen(HDC dc) { SelectObject(dc, GetStockObject(NULL_PEN)); }
 
+HBRUSH BrushOfExamples()
+{
+    static HBRUSH brush = CreateSolidBrush(BrushColour);
+    return brush;
+}
+
 const POINT Triangle[] = {{1, 1}, {9, 1}, {1, 7}};
 const POINT Square[] = {{1, 1}, {9, 1}, {9, 7}, {1, 7}};
 const POINT Apex[] = {{5, 1}, {9, 7}, {1, 7}};
@@ -184,6 +190,30 @@ const RuleExample Examples[] = {
       ".PPP.",
       ".PBP.",
       ".PPP.",
+      "....."}},
+    // FillRect takes its width and height as PatBlt does: a reversed pair of
+    // edges (a > b) covers b + 1 to a, as Windows' FillRect does under Wine.
+    {"FillRectReversedCoversFromTheSecondEdgeOn",
+     [](HDC dc) {
+         RECT r = {5, 4, 1, 1};
+         FillRect(dc, &r, BrushOfExamples());
+     },
+     {".......",
+      ".......",
+      "..BBBB.",
+      "..BBBB.",
+      "..BBBB.",
+      "......."}},
+    {"FillRectReversedInOneDirection",
+     [](HDC dc) {
+         RECT r = {1, 4, 4, 1};
+         FillRect(dc, &r, BrushOfExamples());
+     },
+     {".....",
+      ".....",
+      ".BBB.",
+      ".BBB.",
+      ".BBB.",
       "....."}},
     {"Rectangle2x2IsAllPen", [](HDC dc) { Rectangle(dc, 1, 1, 3, 3); },
      {"....",

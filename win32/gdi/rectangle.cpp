@@ -37,7 +37,15 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-// [left, right) x [top, bottom) as given: reversed corners fill nothing.
+namespace {
+
+// USER fills the rectangle as PatBlt does its width and height: a reversed
+// pair of edges (a > b) covers b + 1 up to and including a, as under Wine.
+int64_t FillStart(LONG from, LONG to) { return from <= to ? from : int64_t{to} + 1; }
+int64_t FillEnd(LONG from, LONG to) { return from <= to ? to : int64_t{from} + 1; }
+
+}  // namespace
+
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
 {
     DeviceContext* dc = DcFromHandle(hDC);
@@ -48,8 +56,8 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     SelectBrush(dc, static_cast<GdiBrush*>(obj));
     if (dc->brushFills) {
         Painter p = BeginPainting(dc, dc->brush->colour);
-        PaintRect(p, int64_t{lprc->left} + dc->origin.x, int64_t{lprc->top} + dc->origin.y,
-                  int64_t{lprc->right} + dc->origin.x, int64_t{lprc->bottom} + dc->origin.y);
+        PaintRect(p, FillStart(lprc->left, lprc->right) + dc->origin.x, FillStart(lprc->top, lprc->bottom) + dc->origin.y,
+                  FillEnd(lprc->left, lprc->right) + dc->origin.x, FillEnd(lprc->top, lprc->bottom) + dc->origin.y);
         EndPainting(p);
     }
     SelectBrush(dc, selected);
