@@ -328,6 +328,6 @@ TEST(WindowSurface, FramesDrawnOverAScreenImageLeaveNothingHeld)
     FrameState state = {};
     state.active = true;
     DrawWindowFrame(&screen, LayOutFrame(RECT{10, 10, 200, 150}, look), look, state, "Бусолька");
-    EXPECT_EQ(screen.rows, nullptr);
+    EXPECT_EQ(screen.list, nullptr);
     EXPECT_NE(pixels[Width * 10 + 10], 0u);  // something was drawn
 }
