@@ -270,6 +270,20 @@ TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
         {"text across the clear's top edge",
          {beadsAt20, Then({beadsAt20, [](HDC dc) { DrawUiTextInDc(dc, 20, 26, "Счёты", RGB(0, 255, 255)); }}),
           beadsAt20}},
+        {"a fill across the clear's edge between beads",
+         {beadsAt20, Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), [](HDC dc) {
+                               RECT r = {-10, 40, 45, 70};
+                               FillRect(dc, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+                           },
+                           Bead(60, 60, RGB(250, 250, 0))}),
+          beadsAt20}},
+        {"a polygon across the clear's edge after beads",
+         {beadsAt20, Then({beadsAt20, [](HDC dc) {
+                               SelectObject(dc, GetStockObject(GRAY_BRUSH));
+                               const POINT p[] = {{-17, 2}, {29, 55}, {6, 99}};
+                               Polygon(dc, p, 3);
+                           }}),
+          beadsAt20}},
         {"a clear twice in one paint", {beadsAt20, Then({beadsAt20, beadsAt100}), beadsAt100, beadsAt20}},
     };
     for (const auto& c : cases) {

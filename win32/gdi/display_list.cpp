@@ -379,19 +379,16 @@ void NoteWritten(Surface* s, int64_t y, int64_t x0, int64_t x1)
     if (y >= b.top && y < b.bottom && x0 < b.right && x1 > b.left) l->known = false;
 }
 
-void BeforeWriting(Surface* s, int64_t y, int64_t x0, int64_t x1)
+void BeforePainting(Surface* s, const RECT& reach)
 {
     const DisplayList* l = ListOf(s);
-    if (!l || !l->waiting) return;
-    const RECT& b = l->bounds;
-    if (y >= b.top && y < b.bottom && x0 < b.right && x1 > b.left) FlushSurface(s);
+    if (l && l->waiting && !RectIsEmpty(RectIntersection(reach, l->bounds))) FlushSurface(s);
 }
 
 void DrawListedSpan(Surface* s, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
 {
-    BeforeWriting(s, y, x0, x1);
     uint32_t* row = s->bits + static_cast<int64_t>(s->stride) * y;
-    if (!s->list) {
+    if (!ListOf(s)) {
         FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
         return;
     }

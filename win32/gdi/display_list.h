@@ -6,9 +6,9 @@
 // differs, was added or was removed, the rows of its box, then and now, are
 // built again, from the clear and every item that reaches them; every other
 // row holds the last flush's pixels already. Anything the list cannot hold (a
-// read, a primitive that reaches outside the clear) draws the list first once
-// it would write a pixel of the clear, so the pixels are always those of
-// drawing at once. Bitmaps have no list: their owner may write their bits.
+// read, a primitive that reaches outside the clear) draws the list first if it
+// may write a pixel of the clear, so the pixels are always those of drawing at
+// once. Bitmaps have no list: their owner may write their bits.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -79,10 +79,10 @@ bool ListLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 bool ListPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int count);
 bool ListBlend(DeviceContext* dc, int64_t x, int64_t y, const uint8_t* mask, int width, int height, uint32_t pixel);
 
-// Painting at once is about to write [x0, x1) of row y of a listed surface:
-// if that is in the waiting clear, the list is drawn first. Beside the clear
-// nothing listed can paint, and the order makes no difference.
-void BeforeWriting(Surface* surface, int64_t y, int64_t x0, int64_t x1);
+// Painting at once is about to paint inside `reach` on a listed surface: if
+// that meets the waiting clear, the list is drawn first. Beside the clear
+// nothing listed paints, and the order makes no difference.
+void BeforePainting(Surface* surface, const RECT& reach);
 // Painting at once changed [x0, x1) of row y of a listed surface.
 void NoteWritten(Surface* surface, int64_t y, int64_t x0, int64_t x1);
 

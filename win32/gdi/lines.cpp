@@ -147,7 +147,7 @@ RECT LineBounds(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 void DrawLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
     if (ListLine(dc, x0, y0, x1, y1)) return;
-    Painter p = BeginPainting(dc, dc->pen->colour);
+    Painter p = BeginPainting(dc, dc->pen->colour, LineBounds(x0, y0, x1, y1));
     PaintLine(p, x0, y0, x1, y1);
     EndPainting(p);
 }

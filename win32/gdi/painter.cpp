@@ -5,12 +5,14 @@
 #include <cwchar>
 
 #include "gdi/display_list.h"
+#include "gdi/int_math.h"
 #include "trace.h"
 
 PaintObserver Win32PaintObserver = nullptr;
 
-Painter BeginPainting(DeviceContext* dc, COLORREF colour)
+Painter BeginPainting(DeviceContext* dc, COLORREF colour, const RECT& reach)
 {
+    if (dc->surface && dc->surface->list) BeforePainting(dc->surface, reach);
     Painter p;
     p.surface = dc->surface;
     p.clip = &DcClip(dc);
@@ -135,7 +137,6 @@ void PaintCoverage(Painter& painter, int64_t x, int64_t y, const uint8_t* mask, 
         const int64_t r = std::min<int64_t>(x + width, c.right), b = std::min<int64_t>(y + height, c.bottom);
         if (l >= r || t >= b) continue;
         for (int64_t row = t; row < b; ++row) {
-            if (s->list) BeforeWriting(s, row, l, r);  // the blend reads what is there
             uint32_t* pixels = s->bits + static_cast<int64_t>(s->stride) * row + l;
             const uint8_t* alpha = mask + (row - y) * width + (l - x);
             int64_t first = r - l, last = -1;
@@ -159,7 +160,7 @@ void BlendCoverage(HDC hdc, int x, int y, const uint8_t* mask, int width, int he
     if (!dc || !mask || width <= 0 || height <= 0) return;
     const int64_t dx = int64_t{x} + dc->origin.x, dy = int64_t{y} + dc->origin.y;
     if (ListBlend(dc, dx, dy, mask, width, height, PixelOf(colour))) return;
-    Painter p = BeginPainting(dc, colour);
+    Painter p = BeginPainting(dc, colour, RECT{ClampToInt32(dx), ClampToInt32(dy), ClampToInt32(dx + width), ClampToInt32(dy + height)});
     PaintCoverage(p, dx, dy, mask, width, height);
     EndPainting(p);
 }

@@ -15,7 +15,9 @@ struct Painter {
     bool quiet = false;  // tells the observers nothing: pixels reported before
 };
 
-Painter BeginPainting(DeviceContext* dc, COLORREF colour);
+// The pixels to be painted lie in `reach` (device coordinates): a waiting
+// display list they may cover is drawn first (gdi/display_list.h).
+Painter BeginPainting(DeviceContext* dc, COLORREF colour, const RECT& reach);
 void EndPainting(Painter& painter);
 
 // Fills `count` pixels with one value, at memory speed.

@@ -183,7 +183,7 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
     look.outlines = dc->penDraws;
     look.fillPixel = PixelOf(dc->brush->colour);
     look.linePixel = PixelOf(dc->pen->colour);
-    Painter p = BeginPainting(dc, dc->brush->colour);
+    Painter p = BeginPainting(dc, dc->brush->colour, PolygonBounds(xs.data(), ys.data(), cpt, look));
     PaintPolygon(p, xs.data(), ys.data(), cpt, look);
     EndPainting(p);
     return TRUE;

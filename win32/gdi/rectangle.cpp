@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gdi/display_list.h"
+#include "gdi/int_math.h"
 #include "gdi/painter.h"
 #include "trace.h"
 
@@ -13,7 +14,8 @@
 static void DrawFill(DeviceContext* dc, int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
     if (ListFill(dc, left, top, right, bottom, PixelOf(dc->brush->colour))) return;
-    Painter p = BeginPainting(dc, dc->brush->colour);
+    Painter p = BeginPainting(dc, dc->brush->colour,
+                              RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)});
     PaintRect(p, left, top, right, bottom);
     EndPainting(p);
 }
