@@ -180,8 +180,7 @@ void FillBox(Surface* s, const RECT& box, uint32_t pixel)
 {
     const size_t n = static_cast<size_t>(box.right - box.left);
     if (box.left == 0 && box.right == s->width && s->stride == s->width) {
-        // Whole rows in one go: the C library writes a surface this large
-        // past the caches.
+        // Whole rows in one call, as one memset of the surface would be.
         FillPixels(s->bits + static_cast<int64_t>(s->stride) * box.top, n * static_cast<size_t>(box.bottom - box.top),
                    pixel);
         return;
@@ -333,29 +332,24 @@ bool ListFill(DeviceContext* dc, int64_t left, int64_t top, int64_t right, int64
     return l && Add(dc, l, ItemKind::Fill, look, box, coords, 4, nullptr, 0);
 }
 
-bool ListLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+bool ListLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box)
 {
     DisplayList* l = TakingList(dc);
     if (!l) return false;
     const PolygonLook look = {false, false, 0, PixelOf(dc->pen->colour)};
     const int64_t coords[] = {x0, y0, x1, y1};
-    return Add(dc, l, ItemKind::Line, look, LineBounds(x0, y0, x1, y1), coords, 4, nullptr, 0);
+    return Add(dc, l, ItemKind::Line, look, box, coords, 4, nullptr, 0);
 }
 
-bool ListPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int count)
+bool ListPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int count, const PolygonLook& look,
+                 const RECT& box)
 {
     DisplayList* l = TakingList(dc);
     if (!l || count < 2) return false;
-    PolygonLook look;
-    look.fills = dc->brushFills;
-    look.outlines = dc->penDraws;
-    look.fillPixel = look.fills ? PixelOf(dc->brush->colour) : 0;
-    look.linePixel = look.outlines ? PixelOf(dc->pen->colour) : 0;
-    if (!look.fills && !look.outlines) return true;
     static std::vector<int64_t> coords;
     coords.assign(xs, xs + count);
     coords.insert(coords.end(), ys, ys + count);
-    return Add(dc, l, ItemKind::Polygon, look, PolygonBounds(xs, ys, count, look), coords.data(),
+    return Add(dc, l, ItemKind::Polygon, look, box, coords.data(),
                static_cast<uint32_t>(coords.size()), nullptr, 0);
 }
 

@@ -73,10 +73,12 @@ void SettleAllFills();
 // Each takes a primitive into the waiting list and returns true, or returns
 // false when the surface has no list or the primitive cannot be an item (it
 // may paint outside the clear): it is then painted at once. Coordinates are
-// device ones. ListFill starts a list when the fill is a clear of a window.
+// device ones; `box` holds the pixels (LineBounds, PolygonBounds). ListFill
+// starts a list when the fill is a clear of a window.
 bool ListFill(DeviceContext* dc, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel);
-bool ListLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-bool ListPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int count);
+bool ListLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const RECT& box);
+bool ListPolygon(DeviceContext* dc, const int64_t* xs, const int64_t* ys, int count, const PolygonLook& look,
+                 const RECT& box);
 bool ListBlend(DeviceContext* dc, int64_t x, int64_t y, const uint8_t* mask, int width, int height, uint32_t pixel);
 
 // Painting at once is about to paint inside `reach` on a listed surface: if

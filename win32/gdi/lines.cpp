@@ -146,8 +146,13 @@ RECT LineBounds(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 
 void DrawLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
-    if (ListLine(dc, x0, y0, x1, y1)) return;
-    Painter p = BeginPainting(dc, dc->pen->colour, LineBounds(x0, y0, x1, y1));
+    // Only a window's surface needs the box; a bitmap's lines are drawn by the thousand.
+    RECT reach = {0, 0, 0, 0};
+    if (dc->surface && dc->surface->list) {
+        reach = LineBounds(x0, y0, x1, y1);
+        if (ListLine(dc, x0, y0, x1, y1, reach)) return;
+    }
+    Painter p = BeginPainting(dc, dc->pen->colour, reach);
     PaintLine(p, x0, y0, x1, y1);
     EndPainting(p);
 }

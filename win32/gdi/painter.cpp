@@ -103,18 +103,12 @@ void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
 
 void PaintRect(Painter& painter, int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
-    // The parts inside each clip rectangle; a far rectangle spans 2^28 rows.
-    static std::vector<RECT> parts;
-    parts.clear();
     for (const RECT& c : *painter.clip) {
         const int64_t l = std::max<int64_t>(left, c.left), t = std::max<int64_t>(top, c.top);
         const int64_t r = std::min<int64_t>(right, c.right), b = std::min<int64_t>(bottom, c.bottom);
         if (l >= r || t >= b) continue;
-        parts.push_back(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
-    }
-    for (const RECT& part : parts) {
-        for (int64_t y = part.top; y < part.bottom; ++y) WriteSpan(painter, y, part.left, part.right);
-        NotePainted(painter, part);
+        for (int64_t y = t; y < b; ++y) WriteSpan(painter, y, l, r);
+        NotePainted(painter, RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
     }
 }
 

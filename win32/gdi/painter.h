@@ -15,8 +15,9 @@ struct Painter {
     bool quiet = false;  // tells the observers nothing: pixels reported before
 };
 
-// The pixels to be painted lie in `reach` (device coordinates): a waiting
-// display list they may cover is drawn first (gdi/display_list.h).
+// The pixels to be painted lie in `reach` (device coordinates; read only on a
+// window's surface): a waiting display list they may cover is drawn first
+// (gdi/display_list.h).
 Painter BeginPainting(DeviceContext* dc, COLORREF colour, const RECT& reach);
 void EndPainting(Painter& painter);
 

@@ -177,13 +177,19 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
         xs[i] = int64_t{apt[i].x} + dc->origin.x;
         ys[i] = int64_t{apt[i].y} + dc->origin.y;
     }
-    if (ListPolygon(dc, xs.data(), ys.data(), cpt)) return TRUE;
     PolygonLook look;
     look.fills = dc->brushFills;
     look.outlines = dc->penDraws;
-    look.fillPixel = PixelOf(dc->brush->colour);
-    look.linePixel = PixelOf(dc->pen->colour);
-    Painter p = BeginPainting(dc, dc->brush->colour, PolygonBounds(xs.data(), ys.data(), cpt, look));
+    look.fillPixel = look.fills ? PixelOf(dc->brush->colour) : 0;
+    look.linePixel = look.outlines ? PixelOf(dc->pen->colour) : 0;
+    if (!look.fills && !look.outlines) return TRUE;
+    // Only a window's surface needs the box.
+    RECT reach = {0, 0, 0, 0};
+    if (dc->surface && dc->surface->list) {
+        reach = PolygonBounds(xs.data(), ys.data(), cpt, look);
+        if (ListPolygon(dc, xs.data(), ys.data(), cpt, look, reach)) return TRUE;
+    }
+    Painter p = BeginPainting(dc, dc->brush->colour, reach);
     PaintPolygon(p, xs.data(), ys.data(), cpt, look);
     EndPainting(p);
     return TRUE;
