@@ -430,7 +430,7 @@ void ReleaseSurface(Surface* s)
     if (s->list) Drop(s);
 }
 
-void SettleAllFills()
+void FlushAllSurfaces()
 {
     while (!Waiting().empty()) FlushSurface(Waiting().back());
 }

@@ -68,7 +68,7 @@ struct DisplayList {
 // A window DC was opened over the surface: list what is drawn over its clears.
 void RecordWindowSurface(Surface* surface);
 // GdiFlush: every list that waits is drawn.
-void SettleAllFills();
+void FlushAllSurfaces();
 
 // Each takes a primitive into the waiting list and returns true, or returns
 // false when the surface has no list or the primitive cannot be an item (it

@@ -178,6 +178,6 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
 
 BOOL WINAPI GdiFlush(void)
 {
-    SettleAllFills();
+    FlushAllSurfaces();
     return TRUE;
 }
