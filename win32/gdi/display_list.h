@@ -51,7 +51,9 @@ struct DisplayList {
     uint32_t* bits;
     int width, height, stride;
     // The clear: `bounds` of `pixel`, waiting with `now` over it. When
-    // `known`, the pixels in `bounds` are the last clear with `then` over it.
+    // `known`, the pixels in `bounds` are the last clear with `then` over it;
+    // another clear, or a write at once inside `bounds`, makes them unknown,
+    // and the next flush builds all of the clear.
     RECT bounds;
     uint32_t pixel;
     bool waiting;
