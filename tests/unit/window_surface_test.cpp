@@ -136,6 +136,38 @@ TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
                          Polygon(dc, bar, 4);
                      }});
     };
+    // Two fills side by side, touching, of two colours.
+    const auto fills = [](COLORREF left, COLORREF right) {
+        return Then({Clear(), [=](HDC dc) {
+                         const RECT a = {30, 50, 60, 70}, b = {60, 50, 90, 70};
+                         HBRUSH l = CreateSolidBrush(left), r = CreateSolidBrush(right);
+                         FillRect(dc, &a, l);
+                         FillRect(dc, &b, r);
+                         DeleteObject(l);
+                         DeleteObject(r);
+                     }});
+    };
+    const auto text = [](const char* what) {
+        return Then({Clear(), [=](HDC dc) { DrawUiTextInDc(dc, 30, 100, what, RGB(255, 255, 0)); }});
+    };
+    const auto triangle = [](int x) -> Paint {
+        return [=](HDC dc) {
+            SelectObject(dc, GetStockObject(GRAY_BRUSH));
+            const POINT t[] = {{30, 40}, {x, 90}, {20, 150}};
+            Polygon(dc, t, 3);
+        };
+    };
+    // A polygon over the beads, with the stock pen and brush given.
+    const auto outlined = [](int pen, int brush) -> Paint {
+        return [=](HDC dc) {
+            SelectObject(dc, GetStockObject(pen));
+            SelectObject(dc, GetStockObject(brush));
+            const POINT t[] = {{25, 45}, {90, 50}, {40, 80}};
+            Polygon(dc, t, 3);
+            SelectObject(dc, GetStockObject(WHITE_PEN));
+            SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        };
+    };
     const Paint clippedBeads = Then({Clear(), [](HDC dc) { IntersectClipRect(dc, 30, 55, 90, 140); },
                                      Bead(20, 60, RGB(0, 200, 0)), Bead(50, 130, RGB(250, 250, 0))});
     const struct {
@@ -202,6 +234,57 @@ TEST(WindowSurface, EveryPaintLeavesThePixelsOfABitmapAndReportsWhatChanged)
           beadsAt20}},
         {"lines past the clear's sides", {Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }}), beadsAt20,
                                           Then({Clear(), [](HDC dc) { Line(dc, -5, 90, Width + 5, 95); }})}},
+        // Items alike but for one field: each field decides pixels.
+        {"a bead of another colour in its place",
+         {beadsAt20, Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(60, 60, RGB(250, 0, 250))}), beadsAt20}},
+        {"touching fills that change colours",
+         {fills(RGB(250, 0, 0), RGB(0, 0, 250)), fills(RGB(0, 0, 250), RGB(250, 0, 0)), fills(RGB(250, 0, 0), RGB(0, 0, 250))}},
+        {"a bead clipped otherwise", {clippedBeads, Then({Clear(), [](HDC dc) { IntersectClipRect(dc, 30, 55, 91, 140); },
+                                                          Bead(20, 60, RGB(0, 200, 0)), Bead(50, 130, RGB(250, 250, 0))}),
+                                      clippedBeads}},
+        {"text of the same size, one letter other", {text("Счёты 123"), text("Счёты 128"), text("Счёты 123")}},
+        {"a polygon with one point moved",
+         {Then({Clear(), triangle(70)}), Then({Clear(), triangle(71)}), Then({Clear(), triangle(70)})}},
+        {"a bead gone from the middle of the list",
+         {Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(20, 100, RGB(0, 0, 250)), Bead(20, 140, RGB(250, 0, 0))}),
+          Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(20, 140, RGB(250, 0, 0))}),
+          Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), Bead(20, 100, RGB(0, 0, 250)), Bead(20, 140, RGB(250, 0, 0))})}},
+        {"changes far apart on the same rows",
+         {Then({Clear(), Bead(10, 60, RGB(0, 200, 0)), Bead(100, 60, RGB(9, 9, 9)), Bead(190, 60, RGB(0, 0, 250))}),
+          Then({Clear(), Bead(12, 60, RGB(0, 200, 0)), Bead(100, 60, RGB(9, 9, 9)), Bead(192, 60, RGB(0, 0, 250))}),
+          Then({Clear(), Bead(10, 60, RGB(0, 200, 0)), Bead(100, 60, RGB(9, 9, 9)), Bead(190, 60, RGB(0, 0, 250))})}},
+        {"a line of another colour in its place",
+         {beadsAt20, Then({beadsAt20, [](HDC dc) { Line(dc, 10, 90, 200, 95); }}),
+          Then({beadsAt20, [](HDC dc) {
+                    SelectObject(dc, GetStockObject(BLACK_PEN));
+                    Line(dc, 10, 90, 200, 95);
+                }}),
+          beadsAt20}},
+        {"a polygon's pen and brush taken away in turn",
+         {Then({beadsAt20, outlined(WHITE_PEN, BLACK_BRUSH)}), Then({beadsAt20, outlined(NULL_PEN, BLACK_BRUSH)}),
+          Then({beadsAt20, outlined(WHITE_PEN, NULL_BRUSH)}), Then({beadsAt20, outlined(WHITE_PEN, BLACK_BRUSH)})}},
+        {"beads under two clips in one paint",
+         {beadsAt20, Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), [](HDC dc) { IntersectClipRect(dc, 0, 0, 70, 180); },
+                           Bead(60, 60, RGB(250, 250, 0))}),
+          beadsAt20}},
+        {"text across the clear's top edge",
+         {beadsAt20, Then({beadsAt20, [](HDC dc) { DrawUiTextInDc(dc, 20, 26, "Счёты", RGB(0, 255, 255)); }}),
+          beadsAt20}},
+        {"a fill across the clear's edge between beads",
+         {beadsAt20, Then({Clear(), Bead(20, 60, RGB(0, 200, 0)), [](HDC dc) {
+                               RECT r = {-10, 40, 45, 70};
+                               FillRect(dc, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+                           },
+                           Bead(60, 60, RGB(250, 250, 0))}),
+          beadsAt20}},
+        {"a polygon across the clear's edge after beads",
+         {beadsAt20, Then({beadsAt20, [](HDC dc) {
+                               SelectObject(dc, GetStockObject(GRAY_BRUSH));
+                               const POINT p[] = {{-17, 2}, {29, 55}, {6, 99}};
+                               Polygon(dc, p, 3);
+                           }}),
+          beadsAt20}},
+        {"a clear twice in one paint", {beadsAt20, Then({beadsAt20, beadsAt100}), beadsAt100, beadsAt20}},
     };
     for (const auto& c : cases) {
         Window window;
@@ -328,6 +411,6 @@ TEST(WindowSurface, FramesDrawnOverAScreenImageLeaveNothingHeld)
     FrameState state = {};
     state.active = true;
     DrawWindowFrame(&screen, LayOutFrame(RECT{10, 10, 200, 150}, look), look, state, "Бусолька");
-    EXPECT_EQ(screen.rows, nullptr);
+    EXPECT_EQ(screen.list, nullptr);
     EXPECT_NE(pixels[Width * 10 + 10], 0u);  // something was drawn
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "gdi/deferred_fill.h"
+#include "gdi/display_list.h"
 #include "gdi/gdi_counts.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/handles.h"
@@ -208,7 +208,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
     int64_t dx = int64_t{x} + dc->origin.x, dy = int64_t{y} + dc->origin.y;
     for (const RECT& r : DcClip(dc)) {
         if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) {
-            SettleFillRow(dc->surface, dy);
+            FlushSurface(dc->surface);  // a read draws what waits
             return ColourOf(dc->surface->bits[static_cast<int64_t>(dc->surface->stride) * dy + dx]);
         }
     }

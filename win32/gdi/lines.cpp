@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include "gdi/deferred_fill.h"
+#include "gdi/display_list.h"
 #include "gdi/int_math.h"
-#include "gdi/kept_shapes.h"
 #include "gdi/painter.h"
 #include "trace.h"
 
@@ -136,6 +135,28 @@ void PaintLine(Painter& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     }
 }
 
+// The minor coordinate runs from the first end's to the last one's, rounded
+// toward them, and the major one stops short of the last end.
+RECT LineBounds(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    if (x0 == x1 && y0 == y1) return RECT{0, 0, 0, 0};
+    return RECT{ClampToInt32(std::min(x0, x1)), ClampToInt32(std::min(y0, y1)), ClampToInt32(std::max(x0, x1) + 1),
+                ClampToInt32(std::max(y0, y1) + 1)};
+}
+
+void DrawLine(DeviceContext* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    // Only a window's surface needs the box; a bitmap's lines are drawn by the thousand.
+    RECT reach = {0, 0, 0, 0};
+    if (dc->surface && dc->surface->list) {
+        reach = LineBounds(x0, y0, x1, y1);
+        if (ListLine(dc, x0, y0, x1, y1, reach)) return;
+    }
+    Painter p = BeginPainting(dc, dc->pen->colour, reach);
+    PaintLine(p, x0, y0, x1, y1);
+    EndPainting(p);
+}
+
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
     WIN32_TRACE("MoveToEx", x, y);
@@ -154,11 +175,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y)
     if (dc->penDraws) {
         const int64_t x0 = int64_t{dc->position.x} + dc->origin.x, y0 = int64_t{dc->position.y} + dc->origin.y;
         const int64_t x1 = int64_t{x} + dc->origin.x, y1 = int64_t{y} + dc->origin.y;
-        if (!KeepLine(dc, x0, y0, x1, y1)) {
-            Painter p = BeginPainting(dc, dc->pen->colour);
-            PaintLine(p, x0, y0, x1, y1);
-            EndPainting(p);
-        }
+        DrawLine(dc, x0, y0, x1, y1);
     }
     dc->position = POINT{x, y};
     return TRUE;

@@ -1,7 +1,7 @@
 // Pens, brushes and DIB sections, and the stock objects.
 #include <windows.h>
 
-#include "gdi/deferred_fill.h"
+#include "gdi/display_list.h"
 #include "gdi/gdi_counts.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/handles.h"
@@ -178,6 +178,6 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
 
 BOOL WINAPI GdiFlush(void)
 {
-    SettleAllFills();
+    FlushAllSurfaces();
     return TRUE;
 }

@@ -4,19 +4,15 @@
 #include <cstring>
 #include <cwchar>
 
-#include "gdi/deferred_fill.h"
+#include "gdi/display_list.h"
+#include "gdi/int_math.h"
 #include "trace.h"
 
 PaintObserver Win32PaintObserver = nullptr;
 
-static bool quiet;
-
-void PaintQuietly(bool on) { quiet = on; }
-
-Painter BeginPainting(DeviceContext* dc, COLORREF colour)
+Painter BeginPainting(DeviceContext* dc, COLORREF colour, const RECT& reach)
 {
-    // What is painted now comes after the shapes kept before it.
-    if (dc->surface && dc->surface->rows && !dc->surface->rows->kept.shapes.empty()) DrawKeptShapes(dc->surface);
+    if (dc->surface && dc->surface->list) BeforePainting(dc->surface, reach);
     Painter p;
     p.surface = dc->surface;
     p.clip = &DcClip(dc);
@@ -25,7 +21,7 @@ Painter BeginPainting(DeviceContext* dc, COLORREF colour)
     return p;
 }
 
-// Only the box: a window surface's changes were recorded pixel by pixel.
+// Only the box: a window surface's changes were recorded row by row.
 void EndPainting(Painter& painter)
 {
     if (!RectIsEmpty(painter.box)) painter.surface->dirty = RectUnion(painter.surface->dirty, painter.box);
@@ -33,7 +29,7 @@ void EndPainting(Painter& painter)
 
 void NotePainted(Painter& painter, const RECT& run)
 {
-    if (Win32PaintObserver && !quiet) Win32PaintObserver(painter.surface, run);
+    if (Win32PaintObserver && !painter.quiet) Win32PaintObserver(painter.surface, run);
     painter.box = RectUnion(painter.box, run);
 }
 
@@ -51,7 +47,7 @@ void FillManyPixels(uint32_t* dst, size_t count, uint32_t pixel)
         wmemset(reinterpret_cast<wchar_t*>(dst), static_cast<wchar_t>(pixel), count);
 }
 
-// Writes [left, right) of row y, already clipped, over any fill waiting there.
+// Writes [left, right) of row y, already clipped.
 static void WriteSpan(Painter& painter, int64_t y, int64_t left, int64_t right)
 {
     DrawSpan(painter.surface, y, left, right, painter.pixel);
@@ -107,24 +103,13 @@ void PaintSpan(Painter& painter, int64_t y, int64_t x0, int64_t x1)
 
 void PaintRect(Painter& painter, int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
-    // The parts inside each clip rectangle; a far rectangle spans 2^28 rows.
-    static std::vector<RECT> parts;
-    parts.clear();
-    int64_t area = 0;
     for (const RECT& c : *painter.clip) {
         const int64_t l = std::max<int64_t>(left, c.left), t = std::max<int64_t>(top, c.top);
         const int64_t r = std::min<int64_t>(right, c.right), b = std::min<int64_t>(bottom, c.bottom);
         if (l >= r || t >= b) continue;
-        parts.push_back(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
-        area += (r - l) * (b - t);
+        for (int64_t y = t; y < b; ++y) WriteSpan(painter, y, l, r);
+        NotePainted(painter, RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
     }
-    if (FillWaits(painter.surface, parts, area)) {
-        DeferFill(painter.surface, parts, painter.pixel);
-    } else {
-        for (const RECT& part : parts)
-            for (int64_t y = part.top; y < part.bottom; ++y) WriteSpan(painter, y, part.left, part.right);
-    }
-    for (const RECT& part : parts) NotePainted(painter, part);
 }
 
 // Each channel of `over` weighed by alpha against `under`, rounded.
@@ -146,9 +131,6 @@ void PaintCoverage(Painter& painter, int64_t x, int64_t y, const uint8_t* mask, 
         const int64_t r = std::min<int64_t>(x + width, c.right), b = std::min<int64_t>(y + height, c.bottom);
         if (l >= r || t >= b) continue;
         for (int64_t row = t; row < b; ++row) {
-            // The blend reads what is there, so a fill waiting on the row comes first.
-            BeginBlendRow(s, row, l, r);
-            SurfaceRows* rows = s->rows;
             uint32_t* pixels = s->bits + static_cast<int64_t>(s->stride) * row + l;
             const uint8_t* alpha = mask + (row - y) * width + (l - x);
             int64_t first = r - l, last = -1;
@@ -160,7 +142,7 @@ void PaintCoverage(Painter& painter, int64_t x, int64_t y, const uint8_t* mask, 
                 first = std::min(first, i);
                 last = i;
             }
-            if (rows && last >= 0) NoteChangedRun(rows, row, l + first, l + last + 1);
+            if (s->list && last >= 0) NoteWritten(s, row, l + first, l + last + 1);
         }
         NotePainted(painter, RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
     }
@@ -170,8 +152,10 @@ void BlendCoverage(HDC hdc, int x, int y, const uint8_t* mask, int width, int he
 {
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc || !mask || width <= 0 || height <= 0) return;
-    Painter p = BeginPainting(dc, colour);
-    PaintCoverage(p, int64_t{x} + dc->origin.x, int64_t{y} + dc->origin.y, mask, width, height);
+    const int64_t dx = int64_t{x} + dc->origin.x, dy = int64_t{y} + dc->origin.y;
+    if (ListBlend(dc, dx, dy, mask, width, height, PixelOf(colour))) return;
+    Painter p = BeginPainting(dc, colour, RECT{ClampToInt32(dx), ClampToInt32(dy), ClampToInt32(dx + width), ClampToInt32(dy + height)});
+    PaintCoverage(p, dx, dy, mask, width, height);
     EndPainting(p);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gdi/int_math.h"
-#include "gdi/kept_shapes.h"
+#include "gdi/display_list.h"
 #include "gdi/painter.h"
 #include "trace.h"
 
@@ -123,6 +123,41 @@ void PaintPolygonFill(Painter& p, const int64_t* xs, const int64_t* ys, int coun
     }
 }
 
+void PaintPolygon(Painter& p, const int64_t* xs, const int64_t* ys, int count, const PolygonLook& look)
+{
+    if (look.fills) {
+        p.pixel = look.fillPixel;
+        PaintPolygonFill(p, xs, ys, count);
+    }
+    if (look.outlines) {
+        p.pixel = look.linePixel;
+        for (int i = 0; i < count; ++i) {
+            const int j = (i + 1) % count;
+            PaintLine(p, xs[i], ys[i], xs[j], ys[j]);
+        }
+    }
+}
+
+// The fill stops short of the right and bottom edges; the outline passes
+// every point, and paints nothing when they are all one.
+RECT PolygonBounds(const int64_t* xs, const int64_t* ys, int count, const PolygonLook& look)
+{
+    int64_t left = xs[0], top = ys[0], right = xs[0], bottom = ys[0];
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, xs[i]);
+        right = std::max(right, xs[i]);
+        top = std::min(top, ys[i]);
+        bottom = std::max(bottom, ys[i]);
+    }
+    if (look.outlines && (left < right || top < bottom)) {
+        ++right;
+        ++bottom;
+    } else if (!look.fills) {
+        return RECT{0, 0, 0, 0};
+    }
+    return RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)};
+}
+
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
 {
     if (Win32TraceHook && apt && cpt > 0) {
@@ -142,19 +177,20 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
         xs[i] = int64_t{apt[i].x} + dc->origin.x;
         ys[i] = int64_t{apt[i].y} + dc->origin.y;
     }
-    if (KeepPolygon(dc, xs.data(), ys.data(), cpt)) return TRUE;
-    if (dc->brushFills) {
-        Painter fill = BeginPainting(dc, dc->brush->colour);
-        PaintPolygonFill(fill, xs.data(), ys.data(), cpt);
-        EndPainting(fill);
+    PolygonLook look;
+    look.fills = dc->brushFills;
+    look.outlines = dc->penDraws;
+    look.fillPixel = look.fills ? PixelOf(dc->brush->colour) : 0;
+    look.linePixel = look.outlines ? PixelOf(dc->pen->colour) : 0;
+    if (!look.fills && !look.outlines) return TRUE;
+    // Only a window's surface needs the box.
+    RECT reach = {0, 0, 0, 0};
+    if (dc->surface && dc->surface->list) {
+        reach = PolygonBounds(xs.data(), ys.data(), cpt, look);
+        if (ListPolygon(dc, xs.data(), ys.data(), cpt, look, reach)) return TRUE;
     }
-    if (dc->penDraws) {
-        Painter outline = BeginPainting(dc, dc->pen->colour);
-        for (int i = 0; i < cpt; ++i) {
-            int j = (i + 1) % cpt;
-            PaintLine(outline, xs[i], ys[i], xs[j], ys[j]);
-        }
-        EndPainting(outline);
-    }
+    Painter p = BeginPainting(dc, dc->brush->colour, reach);
+    PaintPolygon(p, xs.data(), ys.data(), cpt, look);
+    EndPainting(p);
     return TRUE;
 }

@@ -5,8 +5,20 @@
 
 #include <algorithm>
 
+#include "gdi/display_list.h"
+#include "gdi/int_math.h"
 #include "gdi/painter.h"
 #include "trace.h"
+
+// The DC's brush over [left, right) x [top, bottom), device coordinates.
+static void DrawFill(DeviceContext* dc, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    if (ListFill(dc, left, top, right, bottom, PixelOf(dc->brush->colour))) return;
+    Painter p = BeginPainting(dc, dc->brush->colour,
+                              RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)});
+    PaintRect(p, left, top, right, bottom);
+    EndPainting(p);
+}
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
@@ -21,18 +33,14 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
     if (dc->brushFills) {
         // Without a pen the brush takes the outline's place, less the right column and bottom row.
         int64_t inset = dc->penDraws ? 1 : 0;
-        Painter fill = BeginPainting(dc, dc->brush->colour);
-        PaintRect(fill, l + inset, t + inset, r - 1, b - 1);
-        EndPainting(fill);
+        DrawFill(dc, l + inset, t + inset, r - 1, b - 1);
     }
     if (dc->penDraws) {
         // The closed chain of lines; for a 1x1 rectangle every side has zero length.
-        Painter outline = BeginPainting(dc, dc->pen->colour);
-        PaintLine(outline, r - 1, b - 1, l, b - 1);
-        PaintLine(outline, l, b - 1, l, t);
-        PaintLine(outline, l, t, r - 1, t);
-        PaintLine(outline, r - 1, t, r - 1, b - 1);
-        EndPainting(outline);
+        DrawLine(dc, r - 1, b - 1, l, b - 1);
+        DrawLine(dc, l, b - 1, l, t);
+        DrawLine(dc, l, t, r - 1, t);
+        DrawLine(dc, r - 1, t, r - 1, b - 1);
     }
     return TRUE;
 }
@@ -54,12 +62,9 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     // The brush paints as if selected, so selecting decides whether it fills.
     GdiBrush* selected = dc->brush;
     SelectBrush(dc, static_cast<GdiBrush*>(obj));
-    if (dc->brushFills) {
-        Painter p = BeginPainting(dc, dc->brush->colour);
-        PaintRect(p, FillStart(lprc->left, lprc->right) + dc->origin.x, FillStart(lprc->top, lprc->bottom) + dc->origin.y,
-                  FillEnd(lprc->left, lprc->right) + dc->origin.x, FillEnd(lprc->top, lprc->bottom) + dc->origin.y);
-        EndPainting(p);
-    }
+    if (dc->brushFills)
+        DrawFill(dc, FillStart(lprc->left, lprc->right) + dc->origin.x, FillStart(lprc->top, lprc->bottom) + dc->origin.y,
+                 FillEnd(lprc->left, lprc->right) + dc->origin.x, FillEnd(lprc->top, lprc->bottom) + dc->origin.y);
     SelectBrush(dc, selected);
     return 1;
 }

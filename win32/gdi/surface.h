@@ -9,18 +9,18 @@
 
 #include "gdi/region.h"
 
-struct SurfaceRows;
+struct DisplayList;
 
 // 32-bit pixels, 0x00RRGGBB, rows top-down. `dirty` collects the bounding box
 // of everything painted since the owner last took it. GDI may still hold back
-// part of what it painted (`rows`): read the pixels after FlushSurface.
+// part of what it painted (`list`): read the pixels after FlushSurface.
 struct Surface {
     uint32_t* bits;
     int width;
     int height;
     int stride;  // in pixels
     RECT dirty;
-    SurfaceRows* rows = nullptr;
+    DisplayList* list = nullptr;
 };
 
 // Makes the surface's pixels readable: before presenting, resizing or
@@ -31,7 +31,8 @@ void ReleaseSurface(Surface* surface);
 // Adds a box to what the surface's owner must present again.
 void MarkDirty(Surface* surface, const RECT& box);
 // What changed on a window surface since the last call, one rectangle a row,
-// top down: the pixels painting changed and the boxes given to MarkDirty.
+// top down: what holds the pixels painting changed and the boxes given to
+// MarkDirty.
 // False when GDI does not follow the surface: then all of `dirty` may have.
 bool TakeChanges(Surface* surface, std::vector<RECT>& rows);
 
