@@ -50,9 +50,9 @@ trap cleanup EXIT
 case $backend in
 headless)
     # More rounds than the time allows, with room for a fast machine (a round
-    # takes about 140 us on a quiet one here): the program is stopped at the end.
+    # takes about 100 us on a quiet one here): the program is stopped at the end.
     # Every 2000 rounds it returns to the start size and holds.
-    python3 - "$work/soak.script" $((seconds * 10000)) "$hold" <<'PY'
+    python3 - "$work/soak.script" $((seconds * 20000)) "$hold" <<'PY'
 import random, sys
 path, rounds, hold = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 rng = random.Random(20261218)
