@@ -646,11 +646,20 @@ case_weston_desktop() {
 case_sway_own_frame() {
     start_sway 1 'for_window [app_id=".*"] border csd'
     shot=shot_sway shot_type=ppm SCALE=1 compositor=sway-csd
+    $shot "$out/desk.ppm" || fail "cannot take a screenshot"
     start_program
-    local line x y
+    local line x y drawn=
     line=$(find_sway_window "Бусолька")
     read -r WX WY WW WH <<<"${line##*|}"
-    wait_for_still "$out/start.ppm"
+    # sway lists the window before its first frame is shown; a slow build
+    # (the sanitizers on two cores) may take a while to draw it.
+    for _ in $(seq 50); do
+        wait_for_still "$out/start.ppm"
+        drawn=$("$picture" changed "$out/desk.ppm" "$out/start.ppm") && [[ $drawn == "$WX $WY $WW $WH" ]] && break
+        drawn=
+        sleep 0.1
+    done
+    [[ -n $drawn ]] || fail "the window was not drawn at $WX,$WY ${WW}x$WH: see $out/start.ppm"
     "$picture" crop "$out/start.ppm" "$WX" "$WY" "$WW" "$WH" "$out/window.png" || fail "cannot crop the window"
     headless_screen "$out/screen_start.png" $(( WW - 2 * FRAME )) $(( WH - 2 * FRAME - CAPTION ))
     any_minimize "$out/window.png" "$WW" $FRAME "$out/window_any_minimize.png"
