@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct Codepage {
     char32_t high[128];  // code points of the bytes 0x80..0xFF; 0 where undefined
@@ -50,6 +51,27 @@ constexpr Codepage Cp866 = {{
 constexpr char32_t DecodeByte(const Codepage& page, unsigned char byte)
 {
     return byte < 0x80 ? byte : page.high[byte - 0x80];
+}
+
+// UTF-8 of a text in this page; an undefined byte becomes U+FFFD.
+inline std::string Utf8Of(const Codepage& page, const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        char32_t cp = DecodeByte(page, c);
+        if (cp == 0) cp = 0xFFFD;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
 }
 
 // The byte of a code point, or `missing` where the page has none.

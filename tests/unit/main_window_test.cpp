@@ -4,26 +4,14 @@
 #include "abacus/abacus.h"
 #include "app/main_window.h"
 #include "layer_fixture.h"
-#include "lettering/glyph_index.h"
+#include "program_window.h"
 #include "trace_recorder.h"
 #include "user/input.h"
 
 namespace {
 
-HWND MainWindow()
-{
-    static HWND window;
-    if (!window) {
-        UseHeadlessLayer();
-        BuildGlyphIndex();
-        window = CreateMainWindow();
-        DrainMessages();
-    }
-    return window;
-}
-
 struct MainWindowTest : testing::Test {
-    HWND window = MainWindow();
+    HWND window = ProgramMainWindow();
     void TearDown() override { StopRecording(); }
 };
 

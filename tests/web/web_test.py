@@ -297,6 +297,54 @@ DESCRIPTIONS = r"""(async () => [document.querySelector('meta[name=description]'
   (await (await fetch(document.querySelector('link[rel=manifest]').href)).json()).description])()"""
 
 
+def ax_nodes(s):
+    """The page's accessibility tree as Chromium hands it to assistive technology."""
+    s.settle()
+    s.page.call('Accessibility.enable')
+    return [n for n in s.page.call('Accessibility.getFullAXTree')['nodes'] if not n.get('ignored')]
+
+
+def ax_named(nodes, role, name=None):
+    return [n for n in nodes if n.get('role', {}).get('value') == role and
+            (name is None or n.get('name', {}).get('value') == name)]
+
+
+def ax_press(s, node):
+    """Activates an element as assistive technology does: a click on the element itself."""
+    target = s.page.call('DOM.resolveNode', backendNodeId=node['backendDOMNodeId'])['object']['objectId']
+    s.page.call('Runtime.callFunctionOn', objectId=target, functionDeclaration='function () { this.click(); }')
+
+
+def case_accessible(s):
+    s.expect('start')
+    buttons = [n['name']['value'] for n in ax_named(ax_nodes(s), 'button')]
+    if buttons != ['0', 'О программе', 'Информация']:
+        raise Failure(f'the page\'s accessible buttons are {buttons}')
+    click_wire(s, 1, 12, 'wire_1_seven')
+    # "0" pressed through its element does what a click on it does.
+    ax_press(s, ax_named(ax_nodes(s), 'button', '0')[0])
+    s.steps.append('click {} {}'.format(*s.on_page(*s.button_point(0))[1]))
+    s.expect('zero_pressed')
+    for round in range(2):
+        s.close_box(s.page.click)
+        nodes = ax_nodes(s)
+        boxes = ax_named(nodes, 'dialog', 'Exit')
+        texts = [n for n in nodes if 'Закончить работу?' in n.get('name', {}).get('value', '')]
+        buttons = ax_named(nodes, 'button')
+        if len(boxes) != 1 or not texts or len(buttons) != 5:
+            raise Failure(f'round {round}: the Exit box shows {len(boxes)} dialogs, text {bool(texts)}, '
+                          f'{len(buttons)} buttons in all')
+        focused = [n['name']['value'] for n in buttons if n.get('properties') and
+                   any(p['name'] == 'focused' and p['value']['value'] for p in n['properties'])]
+        if focused != [buttons[3]['name']['value']]:
+            raise Failure(f'round {round}: the focused buttons are {focused}, not the box\'s first')
+        ax_press(s, buttons[4])
+        s.steps.append('answer no')
+        s.expect(f'box_{round}_answered_no')
+        if ax_named(ax_nodes(s), 'dialog'):
+            raise Failure(f'round {round}: the Exit box is still in the accessible tree')
+
+
 def case_keys(s):
     s.expect('start')
     for text in s.page.evaluate(DESCRIPTIONS):
@@ -569,6 +617,7 @@ CASES = {
     # name: (page width, height in CSS pixels, pixel ratio, whose, steps)
     'mouse': (640, 480, 1, SCREEN, case_mouse),
     'keys': (520, 420, 1, SCREEN, case_keys),
+    'accessible': (640, 480, 1, SCREEN, case_accessible),
     'touch': (600, 500, 1, SCREEN, case_touch),
     'fingers': (600, 500, 1, SCREEN, case_fingers),
     'scale2': (480, 360, 2, EMULATED, case_scale2),

@@ -31,7 +31,7 @@ add_custom_command(OUTPUT ${ui_font_subset}
 add_custom_target(ui_font_subset DEPENDS ${ui_font_subset})
 add_dependencies(win32 ui_font_subset)
 set(ui_font_path /fonts/ui.ttf)
-target_sources(win32 PRIVATE theme/font_file_web.cpp backend/web_display.cpp backend/web_input.cpp
+target_sources(win32 PRIVATE theme/font_file_web.cpp backend/web_display.cpp backend/web_input.cpp backend/web_accessibility.cpp
                            backend/web_events.cpp)
 target_compile_definitions(win32 PRIVATE BUSOLKA_HAVE_WEB BUSOLKA_UI_FONT_FILE="${ui_font_path}")
 # support/ comes with the PNG library in the desktop builds.

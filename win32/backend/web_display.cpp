@@ -206,6 +206,7 @@ void WaitEvents()
     if (DesktopReport()) return;
     if (web.events.empty()) {
         FlushScreen();
+        PublishAccessibleTree();
         WaitForInput();
     }
     DeliverEvents();

@@ -145,6 +145,13 @@ void WebQueuePageResized() { web.events.push_back(WebEvent{WebEvent::PageResized
 
 void WebQueueCanvasLost() { web.events.push_back(WebEvent{WebEvent::CanvasLost, 0, 0, 0, 0, 0, false, false, false}); }
 
+void WebQueueAction(HWND target)
+{
+    WebEvent e = {WebEvent::Action, 0, 0, 0, 0, 0, false, false, false};
+    e.target = target;
+    web.events.push_back(e);
+}
+
 namespace {
 
 // The canvas's pixels went away (a lost context, restored): the whole
@@ -169,6 +176,7 @@ void DeliverEvents()
         case WebEvent::Key: UserKey(nullptr, e.vk, e.ch, e.down, e.alt, e.shift); break;
         case WebEvent::PageResized: FollowPageSize(); break;
         case WebEvent::CanvasLost: ShowAgain(); break;
+        case WebEvent::Action: UserDoDefaultAction(e.target); break;
         default: Pointer(e); break;
         }
     }

@@ -97,6 +97,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void busolka_page_resized()
     Woken(before, false);
 }
 
+// For the page: assistive technology activated a control's element.
+extern "C" EMSCRIPTEN_KEEPALIVE void busolka_press(unsigned hwnd)
+{
+    size_t before = web.events.size();
+    WebQueueAction(reinterpret_cast<HWND>(static_cast<uintptr_t>(hwnd)));
+    Woken(before, false);
+}
+
 // For the page: the top of the program's memory, in KB: static data, stack
 // and what the heap ever took, which it keeps.
 extern "C" EMSCRIPTEN_KEEPALIVE int busolka_memory_kb()

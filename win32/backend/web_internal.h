@@ -12,11 +12,12 @@
 // Input as it came from the page, in logical screen pixels; delivered to
 // USER when the program next polls or waits, never from inside a callback.
 struct WebEvent {
-    enum Kind { Move, Press, Release, RightClick, Key, PageResized, CanvasLost } kind;
+    enum Kind { Move, Press, Release, RightClick, Key, PageResized, CanvasLost, Action } kind;
     int x, y;
     uint32_t timeMs;  // the event's time stamp, for double clicks
     unsigned vk, ch;
     bool down, alt, shift;
+    HWND target;  // the control whose default action assistive technology ran
 };
 
 // The finger that is the mouse, as Windows promotes touch for a program that
@@ -53,6 +54,8 @@ PageSize ReadPageSize();
 void FollowPageSize();
 // Draws what changed onto the canvas; called before the program waits.
 void FlushScreen();
+// Mirrors the accessible tree in the page where it changed (web_accessibility.cpp).
+void PublishAccessibleTree();
 
 // The page's events (web_dom_events.h) decoded and queued; each says
 // whether it took the event, which keeps the page from acting on it too.
@@ -64,6 +67,7 @@ bool WebQueueTouch(int type, const EmscriptenTouchEvent& e);
 bool WebQueueKey(int type, const EmscriptenKeyboardEvent& e);
 void WebQueuePageResized();
 void WebQueueCanvasLost();
+void WebQueueAction(HWND target);
 
 void ConnectInput();
 void DisconnectInput();

@@ -220,6 +220,7 @@ typedef struct tagBITMAPINFO {
 #define SC_CLOSE 0xF060
 #define MK_LBUTTON 0x0001
 #define BN_CLICKED 0
+#define BM_CLICK 0x00F5
 
 /* Window and class styles */
 #define WS_OVERLAPPED 0x00000000L

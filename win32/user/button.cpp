@@ -106,6 +106,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
         InvalidateClientArea(w, nullptr, false);
         return 0;
+    case BM_CLICK:
+        // A click by message takes the mouse's road, as on Windows.
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, 0);
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_NCDESTROY:
@@ -122,6 +127,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+bool IsDefaultPushButton(const Window* w) { return IsMessageBox(w->parent) && FocusWindow() == w; }
+
 // The classic three-dimensional push button: light edges at the top left and
 // dark ones at the bottom right, or a sunken frame while it is pushed.
 void DrawPushButton(Window* w, HDC dc)
@@ -129,7 +136,7 @@ void DrawPushButton(Window* w, HDC dc)
     RECT r = ClientRectOf(w);
     int width = r.right, height = r.bottom;
     if (width <= 0 || height <= 0) return;
-    bool defaultFrame = IsMessageBox(w->parent) && FocusWindow() == w;
+    bool defaultFrame = IsDefaultPushButton(w);
     FillWithColour(dc, r, COLOR_BTNFACE);
     if (defaultFrame) {
         FillWithColour(dc, RECT{0, 0, width, 1}, COLOR_WINDOWTEXT);

@@ -8,36 +8,12 @@
 #include "user/surface.h"
 #include "user/window.h"
 
-namespace {
-
-std::string Utf8Of(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        char32_t cp = DecodeByte(Cp1251, c);
-        if (cp == 0) cp = 0xFFFD;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 void CreateDisplayWindow(Window* w)
 {
     if (!ActiveBackend) return;
     RECT client = ClientScreenRect(w);
     FrameMetrics m = FrameMetricsOf(w->style);
-    std::string title = Utf8Of(w->text);
+    std::string title = Utf8Of(Cp1251, w->text);
     BackendWindowSpec spec = {};
     spec.hwnd = HandleOf(w);
     spec.titleUtf8 = title.c_str();
@@ -91,5 +67,5 @@ void OfferClose(Window* w, bool closable)
 
 void RetitleDisplayWindow(Window* w)
 {
-    if (ActiveBackend && w->backendWindow) ActiveBackend->SetTitle(w->backendWindow, Utf8Of(w->text).c_str());
+    if (ActiveBackend && w->backendWindow) ActiveBackend->SetTitle(w->backendWindow, Utf8Of(Cp1251, w->text).c_str());
 }

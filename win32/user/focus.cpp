@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "user/accessible.h"
 #include "user/window.h"
 
 namespace {
@@ -44,6 +45,7 @@ void SetActiveWindow(Window* w, bool active)
     w->active = active;
     if (active) {
         activeWindow = w;
+        NotifyAccessible(AccessibleChange::Activated, w);
         return;
     }
     if (activeWindow == w) activeWindow = nullptr;
@@ -61,6 +63,7 @@ HWND WINAPI SetFocus(HWND hWnd)
     focusWindow = w;
     if (old) CallWindow(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (w && focusWindow == w) CallWindow(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(HandleOf(old)), 0);
+    if (w && focusWindow == w) NotifyAccessible(AccessibleChange::Focus, w);
     return HandleOf(old);
 }
 

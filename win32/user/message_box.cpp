@@ -176,6 +176,21 @@ Window* UserMessageBox()
     return nullptr;
 }
 
+bool MessageBoxText(const Window* box, std::string* text, RECT* area)
+{
+    BoxState* s = StateOf(const_cast<Window*>(box));
+    if (!s) return false;
+    text->clear();
+    int width = 0;
+    for (size_t i = 0; i < s->lines.size(); ++i) {
+        if (i) *text += '\n';
+        *text += s->lines[i];
+        width = std::max(width, UiTextWidth(s->lines[i]));
+    }
+    *area = RECT{Margin, Margin, Margin + width, Margin + static_cast<int>(s->lines.size()) * UiLineHeight()};
+    return true;
+}
+
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
     WIN32_TRACE("MessageBoxA", reinterpret_cast<intptr_t>(hWnd), uType);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "trace.h"
+#include "user/accessible.h"
 #include "user/display_window.h"
 #include "user/focus.h"
 #include "user/geometry.h"
@@ -188,6 +189,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     LiveHandles().erase(w->handle);
     LiveWindows().erase(w);
     DestroyedWindows().push_back(w);
+    NotifyAccessible(AccessibleChange::Destroyed, w);
     return TRUE;
 }
 
@@ -206,6 +208,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         if (w->parent) InvalidateClientArea(w->parent, &w->rect, true);
         if (FocusWindow() && TopLevelOf(FocusWindow()) == w && top) SetFocus(nullptr);
         ShowDisplayWindow(w);
+        NotifyAccessible(AccessibleChange::Hidden, w);
         return TRUE;
     case SW_SHOWMAXIMIZED:
         if (top && !w->maximized) {
@@ -238,6 +241,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         InvalidateClientArea(w, nullptr, true);
     }
     ShowDisplayWindow(w);
+    if (!wasVisible) NotifyAccessible(AccessibleChange::Shown, w);
     return wasVisible ? TRUE : FALSE;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "user/accessible.h"
 #include "user/display_window.h"
 #include "user/paint.h"
 #include "user/window.h"
@@ -23,6 +24,7 @@ BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString)
     Window* w = WindowFromHandle(hWnd);
     if (!w) return FALSE;
     w->text = lpString ? lpString : "";
+    NotifyAccessible(AccessibleChange::Text, w);
     if (IsTopLevel(w))
         RetitleDisplayWindow(w);
     else
