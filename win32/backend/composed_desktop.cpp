@@ -235,7 +235,7 @@ BackendWindow* DesktopCreateWindow(Window* window, const BackendWindowSpec& spec
     dw->owner = static_cast<DesktopWindow*>(spec.owner);
     dw->titleUtf8 = spec.titleUtf8 ? spec.titleUtf8 : "";
     dw->look = FrameLookOf(spec.style, spec.dialog);
-    // The spec's metrics are what USER placed the client area by.
+    // USER placed the client area by these metrics, so they win over the style's.
     dw->look.frame = spec.frame;
     dw->look.caption = spec.caption;
     dw->dialog = spec.dialog;
