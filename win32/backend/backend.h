@@ -169,12 +169,18 @@ void UserCloseRequested(Window* window);
 // objects Windows builds for standard windows and controls, as a snapshot a
 // backend publishes, their default action, and notices of what changed.
 // The roles Windows gives these windows (ROLE_SYSTEM_WINDOW, _DIALOG,
-// _STATICTEXT, _PUSHBUTTON).
-enum class AccessibleRole { Window, Dialog, StaticText, PushButton };
+// _STATICTEXT, _PUSHBUTTON, _TITLEBAR).
+enum class AccessibleRole { Window, Dialog, StaticText, PushButton, TitleBar };
+
+// What of its window a node stands for: the window or control itself, or a
+// part of the frame around it, which only a backend that draws the frame
+// adds (USER's tree has only Whole).
+enum class AccessiblePart { Whole, TitleBar, Minimize, Maximize, Restore, Close };
 
 struct AccessibleNode {
-    HWND hwnd;  // the window it stands for; a box's text has the box's
+    HWND hwnd;  // the window it stands for; a box's text and a frame's parts have their window's
     AccessibleRole role;
+    AccessiblePart part;
     std::string name;           // UTF-8
     std::string defaultAction;  // empty where there is none
     RECT bounds;                // screen coordinates, logical pixels
