@@ -1,5 +1,6 @@
 // The texts that Windows takes from its own UI language rather than from
-// the program: the message box's buttons and its default caption. Our UI
+// the program: the message box's buttons and its default caption, and the
+// names assistive technology reads for a title bar's buttons. Our UI
 // language comes from the locale, decided once (stock_texts.cpp).
 #pragma once
 #include <string>
@@ -12,7 +13,7 @@ UiLanguage UiLanguageOfLocale(const char* lcAll, const char* lcMessages, const c
 // The language of this process's locale.
 UiLanguage UserUiLanguage();
 
-enum class StockText { Ok, Cancel, Yes, No, ErrorCaption };
+enum class StockText { Ok, Cancel, Yes, No, ErrorCaption, Minimize, Maximize, Restore, Close };
 // In Windows-1251; '&' marks the mnemonic, as in Windows' resources.
 const char* StockTextOf(StockText text);
 const char* StockTextIn(UiLanguage language, StockText text);
