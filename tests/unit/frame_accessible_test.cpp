@@ -34,7 +34,9 @@ void ExpectParts(const std::vector<AccessibleNode>& nodes, const std::vector<Par
         EXPECT_EQ(nodes[i].part, expected[i].part) << where << " " << i;
         EXPECT_EQ(nodes[i].name, expected[i].name) << where << " " << i;
         EXPECT_EQ(nodes[i].enabled, expected[i].enabled) << where << " " << i;
-        if (expected[i].role == AccessibleRole::PushButton) EXPECT_EQ(nodes[i].defaultAction, "Press") << where << " " << i;
+        if (expected[i].role != AccessibleRole::PushButton) continue;
+        EXPECT_EQ(nodes[i].defaultAction, "Press") << where << " " << i;
+        EXPECT_TRUE(nodes[i].children.empty()) << where << " " << i;
     }
 }
 

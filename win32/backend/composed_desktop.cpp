@@ -485,8 +485,6 @@ bool DesktopPressFramePart(HWND hwnd, AccessiblePart part)
     FrameAction action = FrameActionOfPart(part, dw->look, DesktopFrameStateOf(dw));
     // Minimizing has nowhere to go on these screens.
     if (action == FrameAction::None || action == FrameAction::Minimize) return false;
-    Raise(dw);
-    Recompose();
     Act(dw, action);
     return true;
 }

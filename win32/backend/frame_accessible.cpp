@@ -1,6 +1,5 @@
 #include "backend/frame_accessible.h"
 
-#include "codepages.h"
 #include "gdi/region.h"
 
 namespace {
@@ -19,27 +18,14 @@ FramePart ButtonOf(AccessiblePart part)
     return FramePart::None;
 }
 
-StockText NameOf(AccessiblePart part)
+CaptionButtonName NameOf(AccessiblePart part)
 {
     switch (part) {
-    case AccessiblePart::Minimize: return StockText::Minimize;
-    case AccessiblePart::Maximize: return StockText::Maximize;
-    case AccessiblePart::Restore: return StockText::Restore;
-    default: return StockText::Close;
+    case AccessiblePart::Minimize: return CaptionButtonName::Minimize;
+    case AccessiblePart::Maximize: return CaptionButtonName::Maximize;
+    case AccessiblePart::Restore: return CaptionButtonName::Restore;
+    default: return CaptionButtonName::Close;
     }
-}
-
-AccessibleNode PartNode(const AccessibleNode& window, AccessibleRole role, AccessiblePart part, std::string name,
-                        const RECT& bounds)
-{
-    AccessibleNode n = {};
-    n.hwnd = window.hwnd;
-    n.role = role;
-    n.part = part;
-    n.name = std::move(name);
-    n.bounds = bounds;
-    n.enabled = window.enabled;
-    return n;
 }
 
 }  // namespace
@@ -48,7 +34,15 @@ void AddTitleBar(AccessibleNode& window, const FrameLayout& layout, const FrameL
                  UiLanguage language)
 {
     if (RectIsEmpty(layout.bar)) return;
-    AccessibleNode bar = PartNode(window, AccessibleRole::TitleBar, AccessiblePart::TitleBar, window.name, layout.bar);
+    std::vector<AccessibleNode> controls;
+    controls.swap(window.children);
+    // Each part is its window's node made over, which costs the page less
+    // code than building nodes afresh.
+    AccessibleNode bar = window;
+    bar.role = AccessibleRole::TitleBar;
+    bar.part = AccessiblePart::TitleBar;
+    bar.bounds = layout.bar;
+    bar.focused = bar.active = false;
     const struct {
         AccessiblePart part;
         const RECT& drawn;
@@ -57,15 +51,20 @@ void AddTitleBar(AccessibleNode& window, const FrameLayout& layout, const FrameL
         {state.maximized ? AccessiblePart::Restore : AccessiblePart::Maximize, layout.maximize},
         {AccessiblePart::Close, layout.close},
     };
+    const AccessibleNode blank = bar;
     for (const auto& b : buttons) {
         if (RectIsEmpty(b.drawn)) continue;
-        AccessibleNode n = PartNode(window, AccessibleRole::PushButton, b.part,
-                                    Utf8Of(Cp1251, StockTextIn(language, NameOf(b.part))), b.drawn);
+        AccessibleNode n = blank;
+        n.role = AccessibleRole::PushButton;
+        n.part = b.part;
+        n.name = CaptionButtonNameIn(language, NameOf(b.part));
         n.defaultAction = "Press";
+        n.bounds = b.drawn;
         n.enabled = window.enabled && !FrameButtonGreyed(look, state, ButtonOf(b.part));
         bar.children.push_back(n);
     }
-    window.children.insert(window.children.begin(), bar);
+    window.children.push_back(bar);
+    for (const AccessibleNode& c : controls) window.children.push_back(c);
 }
 
 FrameAction FrameActionOfPart(AccessiblePart part, const FrameLook& look, const FrameState& state)
@@ -79,8 +78,5 @@ FrameAction FrameActionOfPart(AccessiblePart part, const FrameLook& look, const 
     case FramePart::Maximize: shown = look.minMaxBoxes && (part == AccessiblePart::Restore) == state.maximized; break;
     default: break;
     }
-    if (!shown) return FrameAction::None;
-    FramePointer pointer = {};
-    FramePressed(pointer, button, state, POINT{0, 0}, 0);
-    return FrameReleased(pointer, button, state);
+    return shown ? FrameButtonClicked(button, state) : FrameAction::None;
 }

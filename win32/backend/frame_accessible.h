@@ -17,7 +17,7 @@ void AddTitleBar(AccessibleNode& window, const FrameLayout& layout, const FrameL
                  UiLanguage language);
 
 // What a click on the caption button that `part` names does now, by the
-// click's own rule (press and release over it): None where the state says
+// rule of a click's release over it: None where the state says
 // it cannot act, or where the frame does not show that button (no close box,
 // or Restore of a window that is not maximized).
 FrameAction FrameActionOfPart(AccessiblePart part, const FrameLook& look, const FrameState& state);

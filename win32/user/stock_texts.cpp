@@ -1,7 +1,6 @@
 #include "user/stock_texts.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
 
 #include "codepages.h"
@@ -13,17 +12,14 @@ constexpr auto RuCancel = EncodeText(Cp1251, "Отмена");
 constexpr auto RuYes = EncodeText(Cp1251, "&Да");
 constexpr auto RuNo = EncodeText(Cp1251, "&Нет");
 constexpr auto RuError = EncodeText(Cp1251, "Ошибка");
-constexpr auto RuMinimize = EncodeText(Cp1251, "Свернуть");
-constexpr auto RuMaximize = EncodeText(Cp1251, "Развернуть");
-constexpr auto RuRestore = EncodeText(Cp1251, "Восстановить");
-constexpr auto RuClose = EncodeText(Cp1251, "Закрыть");
 
 // In StockText's order.
-const char* const English[] = {"OK", "Cancel", "&Yes", "&No", "Error", "Minimize", "Maximize", "Restore", "Close"};
-const char* const Russian[] = {RuOk.c_str(),       RuCancel.c_str(),   RuYes.c_str(),
-                               RuNo.c_str(),       RuError.c_str(),    RuMinimize.c_str(),
-                               RuMaximize.c_str(), RuRestore.c_str(),  RuClose.c_str()};
-static_assert(std::size(English) == std::size(Russian));
+const char* const English[] = {"OK", "Cancel", "&Yes", "&No", "Error"};
+const char* const Russian[] = {RuOk.c_str(), RuCancel.c_str(), RuYes.c_str(), RuNo.c_str(), RuError.c_str()};
+
+// In CaptionButtonName's order.
+const char* const EnglishButtons[] = {"Minimize", "Maximize", "Restore", "Close"};
+const char* const RussianButtons[] = {"Свернуть", "Развернуть", "Восстановить", "Закрыть"};
 
 }  // namespace
 
@@ -47,6 +43,11 @@ const char* StockTextIn(UiLanguage language, StockText text)
 }
 
 const char* StockTextOf(StockText text) { return StockTextIn(UserUiLanguage(), text); }
+
+const char* CaptionButtonNameIn(UiLanguage language, CaptionButtonName name)
+{
+    return (language == UiLanguage::Russian ? RussianButtons : EnglishButtons)[static_cast<int>(name)];
+}
 
 std::string CaptionWithoutMnemonic(const std::string& caption)
 {

@@ -13,10 +13,14 @@ UiLanguage UiLanguageOfLocale(const char* lcAll, const char* lcMessages, const c
 // The language of this process's locale.
 UiLanguage UserUiLanguage();
 
-enum class StockText { Ok, Cancel, Yes, No, ErrorCaption, Minimize, Maximize, Restore, Close };
+enum class StockText { Ok, Cancel, Yes, No, ErrorCaption };
 // In Windows-1251; '&' marks the mnemonic, as in Windows' resources.
 const char* StockTextOf(StockText text);
 const char* StockTextIn(UiLanguage language, StockText text);
+
+// Never drawn, so in UTF-8.
+enum class CaptionButtonName { Minimize, Maximize, Restore, Close };
+const char* CaptionButtonNameIn(UiLanguage language, CaptionButtonName name);
 
 // A caption as drawn: each '&' that marks a mnemonic left out, "&&" as '&'.
 std::string CaptionWithoutMnemonic(const std::string& caption);
