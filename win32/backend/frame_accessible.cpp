@@ -38,7 +38,8 @@ void AddTitleBar(AccessibleNode& window, const FrameLayout& layout, const FrameL
     controls.swap(window.children);
     // Each part is its window's node made over, which costs the page less
     // code than building nodes afresh.
-    AccessibleNode bar = window;
+    window.children.push_back(window);
+    AccessibleNode& bar = window.children.back();
     bar.role = AccessibleRole::TitleBar;
     bar.part = AccessiblePart::TitleBar;
     bar.bounds = layout.bar;
@@ -51,19 +52,19 @@ void AddTitleBar(AccessibleNode& window, const FrameLayout& layout, const FrameL
         {state.maximized ? AccessiblePart::Restore : AccessiblePart::Maximize, layout.maximize},
         {AccessiblePart::Close, layout.close},
     };
-    const AccessibleNode blank = bar;
+    std::vector<AccessibleNode> parts;
     for (const auto& b : buttons) {
         if (RectIsEmpty(b.drawn)) continue;
-        AccessibleNode n = blank;
+        parts.push_back(bar);
+        AccessibleNode& n = parts.back();
         n.role = AccessibleRole::PushButton;
         n.part = b.part;
         n.name = CaptionButtonNameIn(language, NameOf(b.part));
         n.defaultAction = "Press";
         n.bounds = b.drawn;
         n.enabled = window.enabled && !FrameButtonGreyed(look, state, ButtonOf(b.part));
-        bar.children.push_back(n);
     }
-    window.children.push_back(bar);
+    bar.children.swap(parts);
     for (const AccessibleNode& c : controls) window.children.push_back(c);
 }
 

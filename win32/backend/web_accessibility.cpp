@@ -16,7 +16,7 @@ namespace {
 std::string published;
 double publishedCssPerPixel;
 
-// Nodes as [role, name, hwnd, left, top, right, bottom, focused, enabled, children, part].
+// Nodes as [role, name, hwnd, left, top, right, bottom, focused, enabled, part, children].
 // The message box is an alert dialog, described by its text; a title bar is
 // a group of its caption buttons, named by the title.
 EM_JS(void, JsMirror, (const char* json, double cssPerPixel), {
@@ -41,10 +41,10 @@ EM_JS(void, JsMirror, (const char* json, double cssPerPixel), {
         if (role === 3) {
             e.tabIndex = -1;
             if (!node[8]) e.setAttribute('aria-disabled', 'true');
-            e.addEventListener('click', () => Module._busolka_press(hwnd, node[10]));
+            e.addEventListener('click', () => Module._busolka_press(hwnd, node[9]));
         }
         if (node[7]) focus = e;
-        for (const c of node[9]) build(c, e, l, t);
+        for (const c of node[10]) build(c, e, l, t);
         parent.appendChild(e);
     };
     const tree = JSON.parse(UTF8ToString(json));
@@ -76,16 +76,15 @@ void AppendNode(std::string& out, const AccessibleNode& n)
     char numbers[128];
     out += '[' + std::to_string(static_cast<int>(n.role)) + ',';
     AppendString(out, n.name);
-    snprintf(numbers, sizeof numbers, ",%lu,%ld,%ld,%ld,%ld,%d,%d,[", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(n.hwnd)),
+    snprintf(numbers, sizeof numbers, ",%lu,%ld,%ld,%ld,%ld,%d,%d,%d,[", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(n.hwnd)),
              static_cast<long>(n.bounds.left), static_cast<long>(n.bounds.top), static_cast<long>(n.bounds.right),
-             static_cast<long>(n.bounds.bottom), n.focused ? 1 : 0, n.enabled ? 1 : 0);
+             static_cast<long>(n.bounds.bottom), n.focused ? 1 : 0, n.enabled ? 1 : 0, static_cast<int>(n.part));
     out += numbers;
     for (size_t i = 0; i < n.children.size(); ++i) {
         if (i) out += ',';
         AppendNode(out, n.children[i]);
     }
-    snprintf(numbers, sizeof numbers, "],%d]", static_cast<int>(n.part));
-    out += numbers;
+    out += "]]";
 }
 
 }  // namespace

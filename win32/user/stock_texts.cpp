@@ -31,11 +31,12 @@ UiLanguage UiLanguageOfLocale(const char* lcAll, const char* lcMessages, const c
     return UiLanguage::English;
 }
 
-UiLanguage UserUiLanguage()
-{
-    static const UiLanguage language = UiLanguageOfLocale(getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"));
-    return language;
+namespace {
+// Read once, as the process starts.
+const UiLanguage processLanguage = UiLanguageOfLocale(getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"));
 }
+
+UiLanguage UserUiLanguage() { return processLanguage; }
 
 const char* StockTextIn(UiLanguage language, StockText text)
 {
