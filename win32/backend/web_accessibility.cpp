@@ -36,8 +36,16 @@ EM_JS(void, JsMirror, (const char* json, double cssPerPixel), {
                           'left:' + (l - originX) * cssPerPixel + 'px;top:' + (t - originY) * cssPerPixel + 'px;' +
                           'width:' + (r - l) * cssPerPixel + 'px;height:' + (b - t) * cssPerPixel + 'px';
         if (roles[role]) e.setAttribute('role', roles[role]);
-        if (role === 2) e.textContent = name, e.id = 'text' + hwnd; else e.setAttribute('aria-label', name);
-        if (role === 1) e.setAttribute('aria-modal', 'true'), e.setAttribute('aria-describedby', 'text' + hwnd);
+        if (role === 2) {
+            e.textContent = name;
+            e.id = 'text' + hwnd;
+        } else {
+            e.setAttribute('aria-label', name);
+        }
+        if (role === 1) {
+            e.setAttribute('aria-modal', 'true');
+            e.setAttribute('aria-describedby', 'text' + hwnd);
+        }
         if (role === 3) {
             e.tabIndex = -1;
             if (!node[8]) e.setAttribute('aria-disabled', 'true');
