@@ -45,8 +45,9 @@ void StartAccessibilityBus(const AccessibleHost* host)
     bus.state = BusState::NotAsked;
 }
 
-int PollServingAccessibility(pollfd* fds, nfds_t count, int timeoutMs)
+int PollServingAccessibility(pollfd* fds, nfds_t count, int timeoutMs, bool* acted)
 {
+    *acted = false;
     if (bus.host && bus.state == BusState::NotAsked) bus.state = Join() ? BusState::Joined : BusState::Off;
     if (bus.state != BusState::Joined) return poll(fds, count, timeoutMs);
 
@@ -71,14 +72,14 @@ int PollServingAccessibility(pollfd* fds, nfds_t count, int timeoutMs)
     if (ready < 0)
         for (gint i = 0; i < got; ++i) glibFds[i].revents = 0;
     if (atk.g_main_context_check(bus.context, priority, glibFds, got)) atk.g_main_context_dispatch(bus.context);
-    bool acted = RunAtkActions();
+    *acted = RunAtkActions();
 
     int displayReady = 0;
     for (nfds_t i = 0; i < count; ++i) {
         fds[i].revents = ready < 0 ? 0 : bus.fds[i].revents;
         if (fds[i].revents) ++displayReady;
     }
-    if (ready < 0 && !acted) {
+    if (ready < 0 && !*acted) {
         errno = pollError;
         return -1;
     }

@@ -28,8 +28,9 @@ struct AccessibleHost {
 void StartAccessibilityBus(const AccessibleHost* host);
 // As poll() for the display's descriptors, serving the bus meanwhile: its
 // calls are answered and the actions they ask for are run. May come back
-// with 0 before the timeout after serving the bus, and always does after it
-// ran an action, so that USER reads the messages that the action queued.
-int PollServingAccessibility(pollfd* fds, nfds_t count, int timeoutMs);
+// with 0 before the timeout after serving the bus. `*acted` says whether an
+// action ran: USER then has messages to read, so the backend's WaitEvents
+// returns.
+int PollServingAccessibility(pollfd* fds, nfds_t count, int timeoutMs, bool* acted);
 // Leaves the bus (the display is closing).
 void StopAccessibilityBus();

@@ -12,7 +12,7 @@ namespace {
 #define BUSOLKA_DBUS_FUNCTIONS(X)                                                                                    \
     X(dbus_error_init) X(dbus_error_free) X(dbus_connection_open_private) X(dbus_bus_register)                        \
     X(dbus_connection_close) X(dbus_connection_unref) X(dbus_message_new_method_call)                                 \
-    X(dbus_connection_send_with_reply_and_block) X(dbus_message_get_args) X(dbus_message_unref)
+    X(dbus_connection_send_with_reply_and_block) X(dbus_message_get_args) X(dbus_message_unref) X(dbus_shutdown)
 
 struct DbusApi {
 #define BUSOLKA_DBUS_SLOT(name) decltype(&::name) name;
@@ -82,7 +82,11 @@ bool AccessibilityBusAnswers()
     BUSOLKA_DBUS_FUNCTIONS(BUSOLKA_DBUS_LOAD)
 #undef BUSOLKA_DBUS_LOAD
     bool answers = complete && AskForA11yBus(d, address);
-    // Kept loaded: once used, libdbus holds process-wide state (its locks),
-    // and atk-bridge would load it again anyway.
+    // Kept where atk-bridge comes next, which needs it too; otherwise it and
+    // what it pulled in go, with the process-wide state it set up.
+    if (!answers) {
+        if (complete) d.dbus_shutdown();
+        dlclose(library);
+    }
     return answers;
 }

@@ -189,8 +189,8 @@ void Flush()
 }
 
 // Reads what the socket holds, waiting up to `timeoutMs` (-1: for ever) for
-// something to come, and dispatches it. False when it came back for the
-// accessibility bus alone, which may have run an action.
+// something to come, and dispatches it. True when the accessibility bus ran
+// an action meanwhile, which left USER messages to read.
 bool Dispatch(int timeoutMs)
 {
     while (wl_display_prepare_read(wl.display) != 0)
@@ -198,7 +198,8 @@ bool Dispatch(int timeoutMs)
     Flush();
     pollfd p = {wl_display_get_fd(wl.display), POLLIN, 0};
     int ready;
-    do ready = PollServingAccessibility(&p, 1, timeoutMs);
+    bool acted;  // then it came back with 0 or more, never an error
+    do ready = PollServingAccessibility(&p, 1, timeoutMs, &acted);
     while (ready < 0 && errno == EINTR);
     if (ready > 0 && (p.revents & POLLIN)) {
         if (wl_display_read_events(wl.display) < 0) WaylandConnectionLost();
@@ -208,7 +209,7 @@ bool Dispatch(int timeoutMs)
     }
     if (wl_display_dispatch_pending(wl.display) < 0) WaylandConnectionLost();
     Flush();
-    return ready != 0;
+    return acted;
 }
 
 void PollEvents()
@@ -221,9 +222,9 @@ void WaitEvents()
 {
     if (!wl.display || wl.lost) WaylandConnectionLost();
     unsigned before = wl.delivered;
-    Dispatch(0);
+    if (Dispatch(0)) return;
     while (wl.delivered == before)
-        if (!Dispatch(-1)) return;
+        if (Dispatch(-1)) return;
 }
 
 }  // namespace

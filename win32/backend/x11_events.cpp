@@ -231,13 +231,15 @@ void X11WaitEvents()
         X11PollEvents();
         if (x11.delivered != before) return;
         pollfd p = {ConnectionNumber(x11.display), POLLIN, 0};
-        int ready = PollServingAccessibility(&p, 1, -1);
+        bool acted;
+        int ready = PollServingAccessibility(&p, 1, -1, &acted);
+        if (acted) return;
         if (ready < 0) {
             if (errno == EINTR) continue;
             X11ConnectionLost();
         }
-        // It served the accessibility bus, and may have run an action.
-        if (ready == 0) return;
+        // Only the accessibility bus had something.
+        if (ready == 0) continue;
         // The server went away; reading would only tell us the same.
         if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) X11ConnectionLost();
     }
