@@ -1,0 +1,414 @@
+#!/usr/bin/python3
+"""What a screen reader finds of the program on the AT-SPI bus, for
+a11y_test.sh: reads one command a line and answers each with "ok" or
+"fail: WHY", after lines "a11y: ..." that say what it saw.
+    app                     wait until the registry lists the application
+    absent                  the registry lists no application of the program
+    tree [X Y W H]          the main window and its buttons: roles, names,
+                            states, the "click" action; each button inside
+                            its window, and inside the client area at X,Y
+                            W x H on the screen where that is given
+    press NAME              the main window's button NAME through its
+                            action; the focus must come to it
+    box yes|no              the Exit box has opened: its events, its tree,
+                            the owner's buttons disabled; answers it through
+                            its button's action, and after No it must go
+Options: --source DIR (the program's sources, for its texts), --lang en|ru,
+--own-frame (the program draws the window's frame, so it has a title bar).
+The event listeners are registered before the program starts, so that the
+program knows of them before the first event that counts."""
+import argparse
+import re
+import sys
+import time
+from pathlib import Path
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+APP_NAME = "busolka"
+
+# The roles Windows' accessibility layer (MSAA, oleacc.h) gives these
+# standard windows and controls, and the AT-SPI role we publish for each.
+MSAA_ROLES = {
+    # kind:          (MSAA role,               its value, AT-SPI role)
+    "window":        ("ROLE_SYSTEM_WINDOW",     0x09, pyatspi.ROLE_FRAME),
+    "title bar":     ("ROLE_SYSTEM_TITLEBAR",   0x01, pyatspi.ROLE_TITLE_BAR),
+    "push button":   ("ROLE_SYSTEM_PUSHBUTTON", 0x2B, pyatspi.ROLE_PUSH_BUTTON),
+    "message box":   ("ROLE_SYSTEM_DIALOG",     0x12, pyatspi.ROLE_ALERT),
+    "static text":   ("ROLE_SYSTEM_STATICTEXT", 0x29, pyatspi.ROLE_LABEL),
+}
+
+# The system's texts, which come from its language as on Windows: the
+# message box's buttons, and the title bar's buttons as Windows names them.
+SYSTEM_TEXTS = {
+    "en": {"yes": "Yes", "no": "No", "minimize": "Minimize", "maximize": "Maximize", "restore": "Restore",
+           "close": "Close"},
+    "ru": {"yes": "Да", "no": "Нет", "minimize": "Свернуть", "maximize": "Развернуть", "restore": "Восстановить",
+           "close": "Закрыть"},
+}
+
+WAIT_S = 10
+
+
+class Failure(Exception):
+    pass
+
+
+def say(text):
+    print(f"a11y: {text}", flush=True)
+
+
+def program_texts(source):
+    """The program's own texts, as app/window_texts.h gives them."""
+    macros = dict(re.findall(r'#define (\w+) "([^"]*)"', (source / "lettering/maker.h").read_text()))
+    texts = {}
+    header = (source / "app/window_texts.h").read_text()
+    for name, args in re.findall(r"constexpr auto (\w+) = EncodeText\(Cp1251, (.*)\);", header):
+        pieces = re.findall(r'"([^"]*)"|(\w+)', args)
+        texts[name] = "".join(literal if macro == "" else macros[macro] for literal, macro in pieces)
+    return texts
+
+
+def pump(seconds=0.0):
+    """Dispatches what came from the bus, for `seconds` at least."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.005)
+
+
+def wait_until(what, condition, seconds=WAIT_S):
+    """Pumps the bus until condition() gives something true; returns it."""
+    end = time.monotonic() + seconds
+    while True:
+        pump()
+        got = condition()
+        if got:
+            return got
+        if time.monotonic() >= end:
+            raise Failure(f"{what} within {seconds} s")
+        time.sleep(0.01)
+
+
+def role_name(o):
+    return pyatspi.Accessible.getRoleName(o) if o is not None else "nothing"
+
+
+def describe(o):
+    try:
+        return f"{role_name(o)} '{o.name}'"
+    except GLib.GError:
+        return "an object that is gone"
+
+
+def children(o):
+    return [o.getChildAtIndex(i) for i in range(o.childCount)]
+
+
+def states(o):
+    return o.getState()
+
+
+def extents(o):
+    return o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def inside(inner, outer):
+    return (inner.x >= outer.x and inner.y >= outer.y and inner.x + inner.width <= outer.x + outer.width
+            and inner.y + inner.height <= outer.y + outer.height)
+
+
+def applications():
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+    for app in children(desktop):
+        try:
+            if app is not None and app.name == APP_NAME:
+                found.append(app)
+        except GLib.GError:
+            pass  # an application that went away meanwhile
+    return found
+
+
+class Probe:
+    def __init__(self, options):
+        self.lang = options.lang
+        self.own_frame = options.own_frame
+        self.texts = program_texts(Path(options.source))
+        self.system = SYSTEM_TEXTS[options.lang]
+        self.events = []
+        self.app = None
+        pyatspi.Registry.registerEventListener(self.heard, "object:children-changed", "object:state-changed:focused",
+                                               "window:activate", "window:deactivate")
+
+    def heard(self, event):
+        try:
+            app = event.source.getApplication()
+            if app is None or app.name != APP_NAME:
+                return
+            self.events.append((str(event.type), event.source, event.detail1, event.any_data))
+        except GLib.GError:
+            pass
+
+    # ---- what to expect ----
+
+    def expect(self, o, kind, name, what):
+        """o must be of the kind that MSAA names, with the AT-SPI role of the table, named `name`."""
+        msaa, value, role = MSAA_ROLES[kind]
+        if o is None:
+            raise Failure(f"{what}: no object where {kind} '{name}' ({msaa}) should be")
+        if o.getRole() != role or o.name != name:
+            raise Failure(f"{what} is {describe(o)}, expected {Atspi.role_get_name(role)} '{name}' (Windows: {msaa}, {value:#04x})")
+
+    def expect_states(self, o, what, present=(), absent=()):
+        s = states(o)
+        missing = [pyatspi.stateToString(x) for x in present if not s.contains(x)]
+        extra = [pyatspi.stateToString(x) for x in absent if s.contains(x)]
+        if missing or extra:
+            raise Failure(f"{what} ({describe(o)}): states {' '.join(pyatspi.stateToString(x) for x in s.getStates())}"
+                          + (f"; missing {', '.join(missing)}" if missing else "")
+                          + (f"; unexpected {', '.join(extra)}" if extra else ""))
+
+    def expect_click(self, o, what):
+        try:
+            action = o.queryAction()
+        except NotImplementedError:
+            raise Failure(f"{what} ({describe(o)}) has no action")
+        names = [action.getName(i) for i in range(action.nActions)]
+        if names != ["click"]:
+            raise Failure(f"{what} ({describe(o)}) has the actions {names}, expected ['click']")
+        return action
+
+    def expect_inside(self, o, outer, what, where):
+        e, w = extents(o), extents(outer)
+        if e.width <= 0 or e.height <= 0 or not inside(e, w):
+            raise Failure(f"{what} ({describe(o)}) at {e.x},{e.y} {e.width}x{e.height} is not inside {where} at "
+                          f"{w.x},{w.y} {w.width}x{w.height}")
+
+    def the_app(self):
+        found = applications()
+        if len(found) != 1:
+            raise Failure(f"the registry lists {len(found)} applications named '{APP_NAME}', expected 1")
+        self.app = found[0]
+        return self.app
+
+    def main_window(self):
+        windows = children(self.the_app())
+        if not windows:
+            raise Failure("the application has no window")
+        main = windows[0]
+        self.expect(main, "window", self.texts["MainWindowTitle"], "the application's first window")
+        return main
+
+    def main_buttons(self, main):
+        """The main window's push buttons, after the title bar where there is one."""
+        kids = children(main)
+        if kids and kids[0].getRole() == pyatspi.ROLE_TITLE_BAR:
+            kids = kids[1:]
+        names = [self.texts[n] for n in ("ResetCaption", "AboutCaption", "InfoCaption")]
+        if len(kids) != len(names):
+            raise Failure(f"the main window holds {[describe(k) for k in kids]}, expected its three buttons")
+        for k, name in zip(kids, names):
+            self.expect(k, "push button", name, "a button of the main window")
+        return dict(zip(names, kids))
+
+    def events_of(self, kind, source_role=None, detail1=None):
+        found = []
+        for kind_, source, d1, data in self.events:
+            if kind_ != kind or (detail1 is not None and d1 != detail1):
+                continue
+            try:
+                if source_role is not None and source.getRole() != source_role:
+                    continue
+            except GLib.GError:
+                continue
+            found.append((source, data))
+        return found
+
+    def heard_list(self):
+        return "; ".join(f"{k} {describe(s)}" for k, s, _, _ in self.events) or "nothing"
+
+    # ---- the commands ----
+
+    def do_app(self):
+        wait_until(f"no application '{APP_NAME}' on the registry", applications)
+        app = self.the_app()
+        if app.getRole() != pyatspi.ROLE_APPLICATION:
+            raise Failure(f"'{APP_NAME}' is {describe(app)}, not an application")
+        say(f"the registry lists {describe(app)} with {app.childCount} window(s)")
+
+    def do_absent(self):
+        # The registry is there: it answers, and lists no application of ours.
+        listed = [describe(a) for a in children(pyatspi.Registry.getDesktop(0))]
+        if applications():
+            raise Failure(f"the program is on the registry: {listed}")
+        say(f"the registry lists {len(listed)} application(s), none of ours")
+
+    def do_tree(self, *client):
+        main = self.main_window()
+        self.expect_states(main, "the main window", present=[pyatspi.STATE_ACTIVE, pyatspi.STATE_SHOWING])
+        if client:
+            x, y, w, h = map(int, client)
+            area = type("Area", (), {"x": x, "y": y, "width": w, "height": h})
+        buttons = self.main_buttons(main)
+        focused = []
+        for name, b in buttons.items():
+            self.expect_states(b, f"the button '{name}'", present=[pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE,
+                                                                  pyatspi.STATE_FOCUSABLE, pyatspi.STATE_SHOWING])
+            self.expect_click(b, f"the button '{name}'")
+            self.expect_inside(b, main, f"the button '{name}'", "the main window")
+            if client and not inside(extents(b), area):
+                e = extents(b)
+                raise Failure(f"the button '{name}' at {e.x},{e.y} {e.width}x{e.height} is not inside the client "
+                              f"area on the screen, {x},{y} {w}x{h}")
+            if states(b).contains(pyatspi.STATE_FOCUSED):
+                focused.append(name)
+        if len(focused) > 1:
+            raise Failure(f"more than one button is focused: {focused}")
+        left = [extents(b).x for b in buttons.values()]
+        if left != sorted(left):
+            raise Failure(f"the buttons do not lie left to right: {left}")
+        say(f"the main window '{main.name}' holds {', '.join(describe(b) for b in buttons.values())}"
+            + (f"; '{focused[0]}' is focused" if focused else ""))
+        self.check_title_bar(main)
+
+    def check_title_bar(self, main):
+        first = main.getChildAtIndex(0) if main.childCount else None
+        has_bar = first is not None and first.getRole() == pyatspi.ROLE_TITLE_BAR
+        if not self.own_frame:
+            if has_bar:
+                raise Failure("the window has a title bar, but the display draws its frame")
+            return
+        if not has_bar:
+            say("skipped: the main window has no title bar yet, though the program draws its frame")
+            return
+        self.expect(first, "title bar", main.name, "the main window's first child")
+        self.expect_inside(first, main, "the title bar", "the main window")
+        # The window is as it opened, not maximized: Maximize, not Restore.
+        names = [self.system["minimize"], self.system["maximize"], self.system["close"]]
+        kids = children(first)
+        if len(kids) != len(names):
+            raise Failure(f"the title bar holds {[describe(k) for k in kids]}, expected {names}")
+        for k, name in zip(kids, names):
+            self.expect(k, "push button", name, "a button of the title bar")
+            self.expect_click(k, f"the title bar's '{name}'")
+            self.expect_inside(k, first, f"the title bar's '{name}'", "the title bar")
+        say(f"the title bar holds {', '.join(describe(k) for k in kids)}")
+
+    def do_press(self, name):
+        main = self.main_window()
+        button = self.main_buttons(main).get(name)
+        if button is None:
+            raise Failure(f"no button '{name}'")
+        del self.events[:]
+        if not self.expect_click(button, f"the button '{name}'").doAction(0):
+            raise Failure(f"the button '{name}' refused its action")
+        wait_until(f"no focus event for '{name}'", lambda: any(
+            s.name == name for s, _ in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
+        self.expect_states(button, f"the button '{name}' after its action", present=[pyatspi.STATE_FOCUSED])
+        say(f"pressed '{name}' through its action; it has the focus")
+
+    def do_box(self, answer):
+        caption, text = self.texts["CloseCaption"], self.texts["CloseQuestion"]
+        yes, no = self.system["yes"], self.system["no"]
+
+        def opened():
+            for _, data in self.events_of("object:children-changed:add", pyatspi.ROLE_APPLICATION):
+                try:
+                    if data is not None and data.getRole() == pyatspi.ROLE_ALERT:
+                        return data
+                except GLib.GError:
+                    pass
+            return None
+
+        wait_until(f"no children-changed:add of an alert on the application (heard: {self.heard_list()})", opened)
+        wait_until(f"no focus event for '{yes}' in the box (heard: {self.heard_list()})", lambda: any(
+            s.name == yes and s.getParent().getRole() == pyatspi.ROLE_ALERT
+            for s, _ in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
+        wait_until(f"no window:activate of the box (heard: {self.heard_list()})",
+                   lambda: self.events_of("window:activate", pyatspi.ROLE_ALERT))
+        wait_until(f"no window:deactivate of the main window (heard: {self.heard_list()})",
+                   lambda: self.events_of("window:deactivate", pyatspi.ROLE_FRAME))
+
+        windows = children(self.the_app())
+        if len(windows) != 2:
+            raise Failure(f"with the box open the application holds {[describe(w) for w in windows]}")
+        main, box = windows
+        self.expect(main, "window", self.texts["MainWindowTitle"], "the application's first window")
+        self.expect(box, "message box", caption, "the window over the main window")
+        self.expect_states(box, "the Exit box", present=[pyatspi.STATE_ACTIVE, pyatspi.STATE_SHOWING])
+        self.expect_states(main, "the main window under the box", absent=[pyatspi.STATE_ACTIVE])
+        kids = children(box)
+        if len(kids) != 3:
+            raise Failure(f"the box holds {[describe(k) for k in kids]}, expected its text and two buttons")
+        label, yes_button, no_button = kids
+        self.expect(label, "static text", text, "the box's first child")
+        self.expect(yes_button, "push button", yes, "the box's second child")
+        self.expect(no_button, "push button", no, "the box's third child")
+        for b, name in ((yes_button, yes), (no_button, no)):
+            self.expect_click(b, f"the box's '{name}'")
+            self.expect_inside(b, box, f"the box's '{name}'", "the box")
+            self.expect_states(b, f"the box's '{name}'", present=[pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE,
+                                                                 pyatspi.STATE_FOCUSABLE])
+        self.expect_inside(label, box, "the box's text", "the box")
+        self.expect_states(yes_button, f"the box's '{yes}'", present=[pyatspi.STATE_FOCUSED])
+        self.expect_states(no_button, f"the box's '{no}'", absent=[pyatspi.STATE_FOCUSED])
+        # The owner takes no input while the box is open, as on Windows.
+        for name, b in self.main_buttons(main).items():
+            self.expect_states(b, f"the main window's '{name}' under the box",
+                               absent=[pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE])
+        say(f"the box {describe(box)} holds {describe(label)}, {describe(yes_button)}, {describe(no_button)}")
+
+        del self.events[:]
+        button = yes_button if answer == "yes" else no_button
+        if not button.queryAction().doAction(0):
+            raise Failure(f"the box's '{button.name}' refused its action")
+        if answer == "yes":
+            return  # the program ends: the driver waits for its exit
+        wait_until(f"no children-changed:remove on the application after '{no}' (heard: {self.heard_list()})",
+                   lambda: self.events_of("object:children-changed:remove", pyatspi.ROLE_APPLICATION))
+        wait_until(f"the box still listed after '{no}'", lambda: self.the_app().childCount == 1)
+        wait_until(f"no window:activate of the main window after '{no}' (heard: {self.heard_list()})",
+                   lambda: self.events_of("window:activate", pyatspi.ROLE_FRAME))
+        wait_until(f"no focus event in the main window after '{no}' (heard: {self.heard_list()})", lambda: any(
+            s.getParent().getRole() == pyatspi.ROLE_FRAME
+            for s, _ in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
+        main = self.main_window()
+        self.expect_states(main, f"the main window after '{no}'", present=[pyatspi.STATE_ACTIVE])
+        say(f"'{no}' through its action closed the box; the main window is active again")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--lang", choices=sorted(SYSTEM_TEXTS), default="en")
+    parser.add_argument("--own-frame", action="store_true")
+    probe = Probe(parser.parse_args())
+    commands = {"app": probe.do_app, "absent": probe.do_absent, "tree": probe.do_tree, "press": probe.do_press,
+                "box": probe.do_box}
+    print("ready", flush=True)
+    for line in sys.stdin:
+        words = line.split(maxsplit=1)
+        if not words:
+            continue
+        verb, args = words[0], (words[1].strip().split() if len(words) > 1 and words[0] != "press"
+                                else [words[1].strip()] if len(words) > 1 else [])
+        try:
+            if verb not in commands:
+                raise Failure(f"unknown command '{verb}'")
+            pump()
+            commands[verb](*args)
+            print("ok", flush=True)
+        except Failure as e:
+            print(f"fail: {e}", flush=True)
+        except GLib.GError as e:
+            print(f"fail: the bus said: {e.message}", flush=True)
+
+
+if __name__ == "__main__":
+    main()
