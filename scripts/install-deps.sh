@@ -10,6 +10,7 @@ run_packages=(
   libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxext-dev
   libwayland-dev wayland-protocols libxkbcommon-dev
+  libatk-bridge2.0-dev libdbus-1-dev
 )
 # The browser build: the WebAssembly toolchain, FreeType's Debian source
 # (dpkg-dev unpacks it) and a local web server.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/accessibility_bus.h"
 #include "backend/scale.h"
 #include "backend/wayland_internal.h"
 
@@ -104,6 +105,20 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t name)
 
 const wl_registry_listener registryListener = {.global = OnGlobal, .global_remove = OnGlobalRemove};
 
+// A client knows no place on the screen: positions are in the window's
+// surface, as input gives them.
+RECT OnSurface(HWND hwnd, const RECT& r)
+{
+    for (const WaylandWindow* bw : wl.windows) {
+        if (bw->hwnd != hwnd) continue;
+        LONG left = bw->x - WaylandClientLeft(bw), top = bw->y - WaylandClientTop(bw);
+        return RECT{r.left - left, r.top - top, r.right - left, r.bottom - top};
+    }
+    return r;
+}
+
+const AccessibleHost accessibleHost = {.decorate = nullptr, .press = nullptr, .toDisplay = OnSurface};
+
 ConnectResult Connect()
 {
     // libwayland would fall back on "wayland-0"; only a named compositor counts.
@@ -132,11 +147,13 @@ ConnectResult Connect()
         return ConnectResult::NoDisplay;
     }
     wl.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    StartAccessibilityBus(&accessibleHost);
     return ConnectResult::Connected;
 }
 
 void Disconnect()
 {
+    StopAccessibilityBus();
     if (!wl.display || wl.lost) return;
     for (WaylandWindow* bw : wl.windows) WaylandDestroyBuffers(bw);
     // Seats and outputs are ours alone; nothing else would free them.
@@ -171,15 +188,16 @@ void Flush()
 }
 
 // Reads what the socket holds, waiting up to `timeoutMs` (-1: for ever) for
-// something to come, and dispatches it.
-void Dispatch(int timeoutMs)
+// something to come, and dispatches it. False when it came back for the
+// accessibility bus alone, which may have run an action.
+bool Dispatch(int timeoutMs)
 {
     while (wl_display_prepare_read(wl.display) != 0)
         if (wl_display_dispatch_pending(wl.display) < 0) WaylandConnectionLost();
     Flush();
     pollfd p = {wl_display_get_fd(wl.display), POLLIN, 0};
     int ready;
-    do ready = poll(&p, 1, timeoutMs);
+    do ready = PollServingAccessibility(&p, 1, timeoutMs);
     while (ready < 0 && errno == EINTR);
     if (ready > 0 && (p.revents & POLLIN)) {
         if (wl_display_read_events(wl.display) < 0) WaylandConnectionLost();
@@ -189,6 +207,7 @@ void Dispatch(int timeoutMs)
     }
     if (wl_display_dispatch_pending(wl.display) < 0) WaylandConnectionLost();
     Flush();
+    return ready != 0;
 }
 
 void PollEvents()
@@ -202,7 +221,8 @@ void WaitEvents()
     if (!wl.display || wl.lost) WaylandConnectionLost();
     unsigned before = wl.delivered;
     Dispatch(0);
-    while (wl.delivered == before) Dispatch(-1);
+    while (wl.delivered == before)
+        if (!Dispatch(-1)) return;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "backend/accessibility_bus.h"
 #include "backend/scale.h"
 #include "backend/x11_internal.h"
 
@@ -105,6 +106,15 @@ double XftDpi(Display* display)
     return dpi;
 }
 
+// The layer's screen is the X screen divided by the scale.
+RECT OnXScreen(HWND, const RECT& r)
+{
+    return RECT{X11Display(r.left), X11Display(r.top), X11Display(r.right), X11Display(r.bottom)};
+}
+
+// The window manager draws the frames: the tree is USER's as it is.
+const AccessibleHost accessibleHost = {.decorate = nullptr, .press = nullptr, .toDisplay = OnXScreen};
+
 // The whole scale at which a window of `window` logical pixels fits the
 // screen it opens on, the default screen.
 int ScaleFor(SIZE window)
@@ -159,11 +169,13 @@ ConnectResult Connect()
     x11.dpi = XftDpi(display);
     x11.scale = ScaleFor(SIZE{0, 0});
     x11.scaleSettled = false;
+    StartAccessibilityBus(&accessibleHost);
     return ConnectResult::Connected;
 }
 
 void Disconnect()
 {
+    StopAccessibilityBus();
     if (!x11.display || x11.lost) return;
     for (X11Window* bw : x11.windows) {
         X11DestroyFramebuffer(bw);

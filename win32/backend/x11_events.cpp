@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "backend/accessibility_bus.h"
 #include "backend/keys.h"
 #include "backend/scale.h"
 #include "backend/x11_internal.h"
@@ -230,10 +231,13 @@ void X11WaitEvents()
         X11PollEvents();
         if (x11.delivered != before) return;
         pollfd p = {ConnectionNumber(x11.display), POLLIN, 0};
-        if (poll(&p, 1, -1) < 0) {
+        int ready = PollServingAccessibility(&p, 1, -1);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             X11ConnectionLost();
         }
+        // It served the accessibility bus, and may have run an action.
+        if (ready == 0) return;
         // The server went away; reading would only tell us the same.
         if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) X11ConnectionLost();
     }
