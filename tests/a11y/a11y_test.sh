@@ -285,6 +285,8 @@ case_session() {
     close_main
     probe box no
     kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after No"
+    # The about page's button, pressed while the box was open, did nothing.
+    expect_same_picture ""
     close_main
     probe box yes
     wait_exit 5

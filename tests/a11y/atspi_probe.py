@@ -11,8 +11,10 @@ a11y_test.sh: reads one command a line and answers each with "ok" or
     press NAME              the main window's button NAME through its
                             action; the focus must come to it
     box yes|no              the Exit box has opened: its events, its tree,
-                            the owner's buttons disabled; answers it through
-                            its button's action, and after No it must go
+                            the owner's buttons disabled (and "О программе"
+                            pressed, which must do nothing); answers it
+                            through its button's action, and after No it
+                            must go
 Options: --source DIR (the program's sources, for its texts), --lang en|ru,
 --own-frame (the program draws the window's frame, so it has a title bar).
 The event listeners are registered before the program starts, so that the
@@ -21,6 +23,7 @@ import argparse
 import re
 import sys
 import time
+import traceback
 from pathlib import Path
 
 import pyatspi
@@ -231,7 +234,8 @@ class Probe:
         return found
 
     def heard_list(self):
-        return "; ".join(f"{k} {describe(s)}" for k, s, _, _ in self.events) or "nothing"
+        return "; ".join(f"{k.split(':', 1)[1]}{'' if k.startswith('object:children') else ' ' + str(d1)} "
+                         f"{describe(s)}" for k, s, d1, _ in self.events) or "nothing"
 
     # ---- the commands ----
 
@@ -328,7 +332,7 @@ class Probe:
 
         wait_until(f"no children-changed:add of an alert on the application (heard: {self.heard_list()})", opened)
         wait_until(f"no focus event for '{yes}' in the box (heard: {self.heard_list()})", lambda: any(
-            s.name == yes and s.getParent().getRole() == pyatspi.ROLE_ALERT
+            s.name == yes and s.parent.getRole() == pyatspi.ROLE_ALERT
             for s, _ in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
         wait_until(f"no window:activate of the box (heard: {self.heard_list()})",
                    lambda: self.events_of("window:activate", pyatspi.ROLE_ALERT))
@@ -358,11 +362,16 @@ class Probe:
         self.expect_inside(label, box, "the box's text", "the box")
         self.expect_states(yes_button, f"the box's '{yes}'", present=[pyatspi.STATE_FOCUSED])
         self.expect_states(no_button, f"the box's '{no}'", absent=[pyatspi.STATE_FOCUSED])
-        # The owner takes no input while the box is open, as on Windows.
-        for name, b in self.main_buttons(main).items():
+        # The owner takes no input while the box is open, as on Windows, and
+        # its buttons refuse their action. (The bus answers an action before
+        # it runs, so the driver sees the refusal: no page after the box.)
+        owner_buttons = self.main_buttons(main)
+        for name, b in owner_buttons.items():
             self.expect_states(b, f"the main window's '{name}' under the box",
                                absent=[pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE])
-        say(f"the box {describe(box)} holds {describe(label)}, {describe(yes_button)}, {describe(no_button)}")
+        owner_buttons[self.texts["AboutCaption"]].queryAction().doAction(0)
+        say(f"the box {describe(box)} holds {describe(label)}, {describe(yes_button)}, {describe(no_button)}; "
+            f"heard {self.heard_list()}")
 
         del self.events[:]
         button = yes_button if answer == "yes" else no_button
@@ -375,12 +384,17 @@ class Probe:
         wait_until(f"the box still listed after '{no}'", lambda: self.the_app().childCount == 1)
         wait_until(f"no window:activate of the main window after '{no}' (heard: {self.heard_list()})",
                    lambda: self.events_of("window:activate", pyatspi.ROLE_FRAME))
+        # The focus comes back to the main window, or to a control of it:
+        # DefWindowProc gives it to the window itself as it is activated.
         wait_until(f"no focus event in the main window after '{no}' (heard: {self.heard_list()})", lambda: any(
-            s.getParent().getRole() == pyatspi.ROLE_FRAME
-            for s, _ in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
+            pyatspi.ROLE_FRAME in (s.getRole(), s.parent.getRole())
+            for s, _ in self.events_of("object:state-changed:focused", detail1=1)))
         main = self.main_window()
         self.expect_states(main, f"the main window after '{no}'", present=[pyatspi.STATE_ACTIVE])
-        say(f"'{no}' through its action closed the box; the main window is active again")
+        for name, b in self.main_buttons(main).items():
+            self.expect_states(b, f"the main window's '{name}' after the box",
+                               present=[pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE])
+        say(f"'{no}' through its action closed the box; heard {self.heard_list()}")
 
 
 def main():
@@ -408,6 +422,9 @@ def main():
             print(f"fail: {e}", flush=True)
         except GLib.GError as e:
             print(f"fail: the bus said: {e.message}", flush=True)
+        except Exception as e:  # the probe's own fault: said, with where, in its log
+            traceback.print_exc()
+            print(f"fail: the probe failed on '{line.strip()}': {e!r}", flush=True)
 
 
 if __name__ == "__main__":
