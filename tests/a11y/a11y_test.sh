@@ -5,8 +5,9 @@
 #   a11y_test.sh --program P --probe PROBE.py --source DIR --grab G --wm W
 #                --picture WL_PICTURE [--weston-module SO] --out DIR CASE [OPTIONS]
 #
-#   session x11|wayland en|ru
-#       with an accessibility bus: the application, its window and buttons;
+#   session x11|wayland en|ru [SCALE]
+#       with an accessibility bus: the application, its window and buttons
+#       (where the client area lies: on the X screen, or on the surface);
 #       a bead clicked, then "0" pressed through its action, the window
 #       showing the headless picture of a click on it; the Exit box opened
 #       twice and answered through its buttons' actions, No, then Yes, which
@@ -44,6 +45,7 @@ readonly OUTPUT_W=1024 OUTPUT_H=768
 # caption of 23.
 readonly FRAME=8 CAPTION=23
 prog_pid= probe_pid= launcher_pid= bus_pid= comp_pid= xvfb_pid= runtime=
+SCALE=1
 
 # The accessibility bus goes with its launcher, and the registry with it.
 cleanup() {
@@ -167,13 +169,14 @@ expect_silent() {
     [[ -s $out/program.log ]] && fail "the program printed something"
 }
 
-# X11, no window manager: the program's window is its client area.
+# X11, no window manager: the program's window is its client area, SCALE
+# times the program's size.
 open_x11() {
     start_program -u WAYLAND_DISPLAY "$@"
     main=$("$wm" find --pid "$prog_pid" --wait 5) || fail "no window of the program appeared"
     main=${main%%$'\n'*}
-    read -r _ WX WY W H < <("$wm" describe "$main" | grep '^geometry ')
-    W0=$W H0=$H CX=0 CY=0
+    read -r _ CX CY W H < <("$wm" describe "$main" | grep '^geometry ')
+    W0=$(( W / SCALE )) H0=$(( H / SCALE ))
 }
 
 # Wayland: weston's desktop shell, which leaves the frame to the program.
@@ -196,10 +199,16 @@ open_wayland() {
     W=$W0 H=$H0 CX=$(( WX + FRAME )) CY=$(( WY + FRAME + CAPTION ))
 }
 
-# A click at a client point of the main window.
+# The client area where the accessible tree places it: on the X screen, or
+# on the surface, frame and all (Wayland tells no client where it is).
+client_area() {
+    if [[ $display == x11 ]]; then echo "$CX $CY $W $H"; else echo "$FRAME $(( FRAME + CAPTION )) $W $H"; fi
+}
+
+# A click at a client point of the main window, in the program's pixels.
 click() {
     if [[ $display == x11 ]]; then
-        xdotool mousemove --window "$main" "$1" "$2" click 1 || fail "xdotool cannot click"
+        xdotool mousemove --window "$main" $(( $1 * SCALE )) $(( $2 * SCALE )) click 1 || fail "xdotool cannot click"
     else
         weston_input click $(( CX + $1 )) $(( CY + $2 ))
     fi
@@ -228,7 +237,7 @@ expect_same_picture() {
     local done=${steps%$'\n'}
     local what="'${done//$'\n'/; }'"
     if [[ $display == x11 ]]; then
-        "$grab" "$main" "$actual" --expect "$expected" --diff "$diff" --wait 5 ||
+        "$grab" "$main" "$actual" --expect "$expected" --diff "$diff" --wait 5 --scale "$SCALE" ||
             fail "after $what the window does not show the headless picture $expected"
         echo "a11y: $display after $what differing pixels 0"
     else
@@ -262,15 +271,17 @@ open_display() {
 
 case_session() {
     local lang=${1:?en or ru} locale=C.UTF-8
+    SCALE=${2:-1}
     [[ $lang == ru ]] && locale=ru_RU.UTF-8
+    # Room for the window at its scale.
+    (( SCALE > 1 )) && SCREEN=1600x1400
     open_display
     start_session_bus
     start_a11y_bus
     start_probe "$lang"
-    if [[ $display == x11 ]]; then open_x11 LC_ALL=$locale; else open_wayland LC_ALL=$locale; fi
+    if [[ $display == x11 ]]; then open_x11 LC_ALL=$locale BUSOLKA_SCALE=$SCALE; else open_wayland LC_ALL=$locale; fi
     probe app
-    # On X11 the program knows where its client area lies on the screen.
-    if [[ $display == x11 ]]; then probe tree "$WX" "$WY" "$W" "$H"; else probe tree; fi
+    probe tree $(client_area)
 
     expect_same_picture ""
     # A bead on the top wire moves a group, which "0" puts back.
@@ -279,7 +290,7 @@ case_session() {
     cmp -s "$out/0_expected.png" "$out/1_expected.png" && fail "the click changes nothing in the headless picture"
     probe press 0
     # "0" is the first third of the button bar.
-    expect_same_picture "click $(( (W - 1) / 6 )) 15"$'\n'
+    expect_same_picture "click $(( (W0 - 1) / 6 )) 15"$'\n'
     cmp -s "$out/1_expected.png" "$out/2_expected.png" && fail "a click on \"0\" changes nothing in the headless picture"
 
     close_main

@@ -4,10 +4,10 @@ a11y_test.sh: reads one command a line and answers each with "ok" or
 "fail: WHY", after lines "a11y: ..." that say what it saw.
     app                     wait until the registry lists the application
     absent                  the registry lists no application of the program
-    tree [X Y W H]          the main window and its buttons: roles, names,
+    tree X Y W H            the main window and its buttons: roles, names,
                             states, the "click" action; each button inside
-                            its window, and inside the client area at X,Y
-                            W x H on the screen where that is given
+                            its window, and the three across the top of the
+                            client area, which lies at X,Y W x H
     press NAME              the main window's button NAME through its
                             action; the focus must come to it
     box yes|no              the Exit box has opened: its events, its tree,
@@ -119,6 +119,10 @@ def states(o):
 
 def extents(o):
     return o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def box_text(e):
+    return f"{e.x},{e.y} {e.width}x{e.height}"
 
 
 def inside(inner, outer):
@@ -254,11 +258,12 @@ class Probe:
         say(f"the registry lists {len(listed)} application(s), none of ours")
 
     def do_tree(self, *client):
+        if len(client) != 4:
+            raise Failure("tree wants the client area, X Y W H")
         main = self.main_window()
         self.expect_states(main, "the main window", present=[pyatspi.STATE_ACTIVE, pyatspi.STATE_SHOWING])
-        if client:
-            x, y, w, h = map(int, client)
-            area = type("Area", (), {"x": x, "y": y, "width": w, "height": h})
+        x, y, w, h = map(int, client)
+        area = type("Area", (), {"x": x, "y": y, "width": w, "height": h})
         buttons = self.main_buttons(main)
         focused = []
         for name, b in buttons.items():
@@ -266,10 +271,9 @@ class Probe:
                                                                   pyatspi.STATE_FOCUSABLE, pyatspi.STATE_SHOWING])
             self.expect_click(b, f"the button '{name}'")
             self.expect_inside(b, main, f"the button '{name}'", "the main window")
-            if client and not inside(extents(b), area):
-                e = extents(b)
-                raise Failure(f"the button '{name}' at {e.x},{e.y} {e.width}x{e.height} is not inside the client "
-                              f"area on the screen, {x},{y} {w}x{h}")
+            if not inside(extents(b), area):
+                raise Failure(f"the button '{name}' at {box_text(extents(b))} is not inside the client area at "
+                              f"{x},{y} {w}x{h}")
             if states(b).contains(pyatspi.STATE_FOCUSED):
                 focused.append(name)
         if len(focused) > 1:
@@ -277,7 +281,14 @@ class Probe:
         left = [extents(b).x for b in buttons.values()]
         if left != sorted(left):
             raise Failure(f"the buttons do not lie left to right: {left}")
-        say(f"the main window '{main.name}' holds {', '.join(describe(b) for b in buttons.values())}"
+        # They are the button bar: along the client area's top, across its
+        # width, in the display's pixels.
+        first, last = extents(list(buttons.values())[0]), extents(list(buttons.values())[-1])
+        if (first.x, first.y) != (x, y) or not x + w - 3 <= last.x + last.width <= x + w:
+            raise Failure(f"the buttons from {box_text(first)} to {box_text(last)} are not the bar across the "
+                          f"top of the client area at {x},{y} {w}x{h}")
+        say(f"the main window '{main.name}' at {box_text(extents(main))} holds "
+            f"{', '.join(describe(b) + ' at ' + box_text(extents(b)) for b in buttons.values())}"
             + (f"; '{focused[0]}' is focused" if focused else ""))
         self.check_title_bar(main)
 
