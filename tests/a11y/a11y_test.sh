@@ -293,11 +293,13 @@ case_session() {
     expect_same_picture "click $(( (W0 - 1) / 6 )) 15"$'\n'
     cmp -s "$out/1_expected.png" "$out/2_expected.png" && fail "a click on \"0\" changes nothing in the headless picture"
 
+    probe listen
     close_main
     probe box no
     kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after No"
     # The about page's button, pressed while the box was open, did nothing.
     expect_same_picture ""
+    probe listen
     close_main
     probe box yes
     wait_exit 5

@@ -4,6 +4,7 @@ a11y_test.sh: reads one command a line and answers each with "ok" or
 "fail: WHY", after lines "a11y: ..." that say what it saw.
     app                     wait until the registry lists the application
     absent                  the registry lists no application of the program
+    listen                  forget the events heard so far
     tree X Y W H            the main window and its buttons: roles, names,
                             states, the "click" action; each button inside
                             its window, and the three across the top of the
@@ -250,6 +251,10 @@ class Probe:
             raise Failure(f"'{APP_NAME}' is {describe(app)}, not an application")
         say(f"the registry lists {describe(app)} with {app.childCount} window(s)")
 
+    def do_listen(self):
+        pump()
+        del self.events[:]
+
     def do_absent(self):
         # The registry is there: it answers, and lists no application of ours.
         listed = [describe(a) for a in children(pyatspi.Registry.getDesktop(0))]
@@ -414,7 +419,7 @@ def main():
     parser.add_argument("--lang", choices=sorted(SYSTEM_TEXTS), default="en")
     parser.add_argument("--own-frame", action="store_true")
     probe = Probe(parser.parse_args())
-    commands = {"app": probe.do_app, "absent": probe.do_absent, "tree": probe.do_tree, "press": probe.do_press,
+    commands = {"app": probe.do_app, "absent": probe.do_absent, "tree": probe.do_tree, "press": probe.do_press, "listen": probe.do_listen,
                 "box": probe.do_box}
     print("ready", flush=True)
     for line in sys.stdin:
