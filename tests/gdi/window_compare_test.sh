@@ -21,22 +21,8 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 rm -rf "$out" && mkdir -p "$out" || exit 2
-[[ -n ${WINEPREFIX-} ]] || { echo "FAIL: set WINEPREFIX (ctest sets it to <build>/wine-prefix)" >&2; exit 2; }
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-xvfb_pid=''
-# Wine's processes go with the server, and its desktop with the display.
-cleanup() {
-    wineserver -k 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill -TERM "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-# shellcheck source=../support/xvfb.sh
-source "$(dirname "$0")/../support/xvfb.sh"
-# A server left from the prefix's making would keep a desktop on no display.
-timeout 30 wineserver -w || fail "the wine server of $WINEPREFIX did not go idle within 30 s"
+# shellcheck source=../wine/wine_session.sh
+source "$(dirname "$0")/../wine/wine_session.sh"
+wine_idle
 start_xvfb
 "$compare" --ours "$ours" --windows "$windows" --wine "$wine" --out "$out/mismatches" --each "gdi window"

@@ -17,10 +17,9 @@ while [[ $# -gt 0 ]]; do
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
-fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$out" && mkdir -p "$out/wine" || exit 2
-[[ -n ${WINEPREFIX-} ]] || { echo "FAIL: set WINEPREFIX (ctest sets it to <build>/wine-prefix)" >&2; exit 2; }
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
 
 # Wine draws the glyphs from its own Marlett, which Debian's Wine installs
 # where it does not look; the probe loads it for its own run.

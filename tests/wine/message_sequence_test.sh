@@ -19,25 +19,13 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 rm -rf "$out" && mkdir -p "$out" || exit 2
-[[ -n ${WINEPREFIX-} ]] || { echo "FAIL: set WINEPREFIX (ctest sets it to <build>/wine-prefix)" >&2; exit 2; }
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-xvfb_pid=''
-cleanup() {
-    wineserver -k 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill -TERM "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-# shellcheck source=../support/xvfb.sh
-source "$(dirname "$0")/../support/xvfb.sh"
+# shellcheck source=wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
 start_xvfb
 # The pointer starts mid-screen, over the window: its crossing would add
 # mouse messages of its own.
 xdotool mousemove 1023 767 || fail "xdotool cannot move the pointer"
-timeout 30 wineserver -w || fail "the wine server of $WINEPREFIX did not go idle within 30 s"
+wine_idle
 
 # Wine's console ends lines with CR LF.
 timeout 60 wine "$exe" 2>"$out/wine.err" | tr -d '\r' >"$out/wine.log"

@@ -34,7 +34,6 @@ while [[ $# -gt 0 ]]; do
 done
 test_case=${1:?which case}
 rm -rf "$out" && mkdir -p "$out" || exit 2
-[[ -n ${WINEPREFIX-} ]] || { echo "FAIL: set WINEPREFIX (ctest sets it to <build>/wine-prefix)" >&2; exit 2; }
 
 readonly TITLE="Бусолька      www.busolka.example"
 readonly QUESTION="      Закончить работу?"
@@ -44,35 +43,22 @@ readonly IDYES=6 IDNO=7
 # The buttons of a Yes/No box, with their mnemonics, in the locale's language.
 if [[ $locale == ru* ]]; then YES_CAPTION="&Да" NO_CAPTION="&Нет"; else YES_CAPTION="&Yes" NO_CAPTION="&No"; fi
 readonly YES_CAPTION NO_CAPTION
-# No Mono or Gecko installer.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The locale chooses the ANSI code page of Windows programs: 1251 for the
 # Russian default, 1252 for English. The locale itself need not exist.
 wine=(env LC_ALL="$locale" wine)
 
-xvfb_pid='' prog_pid=''
-
-# Wine's processes go with the server; Xvfb removes its lock and socket
-# when asked to stop.
-cleanup() {
+prog_pid=''
+end_programs() {
     if [[ -n $prog_pid ]]; then
         kill -KILL "$prog_pid" 2>/dev/null
         { wait "$prog_pid"; } 2>/dev/null
     fi
-    wineserver -k 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill -TERM "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+# shellcheck source=wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
 
-# shellcheck source=../support/xvfb.sh
-source "$(dirname "$0")/../support/xvfb.sh"
-
-# A server still finishing the prefix has a desktop process on no display,
-# and the program's windows would go there.
 start_program() {
-    timeout 30 wineserver -w || fail "the wine server of $WINEPREFIX did not go idle within 30 s"
+    wine_idle
     "${wine[@]}" "$exe" >"$out/program.log" 2>&1 &
     prog_pid=$!
 }

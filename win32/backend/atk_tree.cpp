@@ -363,6 +363,9 @@ void CreateAtkTree(const AccessibleHost* host)
     tree.objectType = RegisterType("BusolkaAccessible", ComponentInit, nullptr, false);
     tree.windowType = RegisterType("BusolkaAccessibleWindow", ComponentInit, nullptr, true);
     tree.buttonType = RegisterType("BusolkaAccessibleButton", ComponentInit, ActionInit, false);
+    // AtkWindow's signals exist once a class implementing it is set up; the
+    // bridge looks them up as it starts listening, maybe before any window.
+    atk.g_type_class_ref(tree.windowType);
     GType applicationType = RegisterType("BusolkaAccessibleApplication", nullptr, nullptr, false);
     tree.root.object = NewObject(applicationType, &tree.root);
 
