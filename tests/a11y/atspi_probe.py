@@ -21,6 +21,7 @@ Options: --source DIR (the program's sources, for its texts), --lang en|ru,
 The event listeners are registered before the program starts, so that the
 program knows of them before the first event that counts."""
 import argparse
+import collections
 import re
 import sys
 import time
@@ -59,6 +60,18 @@ class Failure(Exception):
     pass
 
 
+# What an event said, as its objects were when it was heard.
+Event = collections.namedtuple("Event", "kind detail1 role name parent_role data_role data")
+
+
+def safe(read):
+    """What read() gives, or None where its object is gone."""
+    try:
+        return read()
+    except (GLib.GError, AttributeError):
+        return None
+
+
 def say(text):
     print(f"a11y: {text}", flush=True)
 
@@ -87,7 +100,8 @@ def pump(seconds=0.0):
 
 
 def wait_until(what, condition, seconds=WAIT_S):
-    """Pumps the bus until condition() gives something true; returns it."""
+    """Pumps the bus until condition() gives something true; returns it.
+    `what` (or what it gives, where it is a function) says why it failed."""
     end = time.monotonic() + seconds
     while True:
         pump()
@@ -95,12 +109,16 @@ def wait_until(what, condition, seconds=WAIT_S):
         if got:
             return got
         if time.monotonic() >= end:
-            raise Failure(f"{what} within {seconds} s")
+            raise Failure(f"{what() if callable(what) else what} within {seconds} s")
         time.sleep(0.01)
 
 
 def role_name(o):
     return pyatspi.Accessible.getRoleName(o) if o is not None else "nothing"
+
+
+def role_text(role):
+    return Atspi.role_get_name(role) if role is not None else "(gone)"
 
 
 def describe(o):
@@ -155,13 +173,13 @@ class Probe:
                                                "window:activate", "window:deactivate")
 
     def heard(self, event):
-        try:
-            app = event.source.getApplication()
-            if app is None or app.name != APP_NAME:
-                return
-            self.events.append((str(event.type), event.source, event.detail1, event.any_data))
-        except GLib.GError:
-            pass
+        """Notes what the event's objects were when it came: they may go."""
+        source, data = event.source, event.any_data
+        if safe(lambda: source.getApplication().name) != APP_NAME:
+            return
+        data = data if isinstance(data, pyatspi.Accessible) else None
+        self.events.append(Event(str(event.type), event.detail1, safe(source.getRole), safe(lambda: source.name),
+                                 safe(lambda: source.parent.getRole()), safe(lambda: data.getRole()), data))
 
     # ---- what to expect ----
 
@@ -225,22 +243,13 @@ class Probe:
             self.expect(k, "push button", name, "a button of the main window")
         return dict(zip(names, kids))
 
-    def events_of(self, kind, source_role=None, detail1=None):
-        found = []
-        for kind_, source, d1, data in self.events:
-            if kind_ != kind or (detail1 is not None and d1 != detail1):
-                continue
-            try:
-                if source_role is not None and source.getRole() != source_role:
-                    continue
-            except GLib.GError:
-                continue
-            found.append((source, data))
-        return found
+    def events_of(self, kind, role=None, detail1=None):
+        return [e for e in self.events
+                if e.kind == kind and role in (None, e.role) and detail1 in (None, e.detail1)]
 
     def heard_list(self):
-        return "; ".join(f"{k.split(':', 1)[1]}{'' if k.startswith('object:children') else ' ' + str(d1)} "
-                         f"{describe(s)}" for k, s, d1, _ in self.events) or "nothing"
+        return "; ".join(f"{e.kind.split(':', 1)[1]}{'' if e.kind.startswith('object:children') else f' {e.detail1}'} "
+                         f"{role_text(e.role)} '{e.name}'" for e in self.events) or "nothing"
 
     # ---- the commands ----
 
@@ -328,8 +337,8 @@ class Probe:
         del self.events[:]
         if not self.expect_click(button, f"the button '{name}'").doAction(0):
             raise Failure(f"the button '{name}' refused its action")
-        wait_until(f"no focus event for '{name}'", lambda: any(
-            s.name == name for s, _ in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
+        wait_until(lambda: f"no focus event for '{name}' (heard: {self.heard_list()})", lambda: any(
+            e.name == name for e in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
         self.expect_states(button, f"the button '{name}' after its action", present=[pyatspi.STATE_FOCUSED])
         say(f"pressed '{name}' through its action; it has the focus")
 
@@ -337,22 +346,15 @@ class Probe:
         caption, text = self.texts["CloseCaption"], self.texts["CloseQuestion"]
         yes, no = self.system["yes"], self.system["no"]
 
-        def opened():
-            for _, data in self.events_of("object:children-changed:add", pyatspi.ROLE_APPLICATION):
-                try:
-                    if data is not None and data.getRole() == pyatspi.ROLE_ALERT:
-                        return data
-                except GLib.GError:
-                    pass
-            return None
-
-        wait_until(f"no children-changed:add of an alert on the application (heard: {self.heard_list()})", opened)
-        wait_until(f"no focus event for '{yes}' in the box (heard: {self.heard_list()})", lambda: any(
-            s.name == yes and s.parent.getRole() == pyatspi.ROLE_ALERT
-            for s, _ in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
-        wait_until(f"no window:activate of the box (heard: {self.heard_list()})",
+        wait_until(lambda: f"no children-changed:add of an alert on the application (heard: {self.heard_list()})",
+                   lambda: any(e.data_role == pyatspi.ROLE_ALERT
+                               for e in self.events_of("object:children-changed:add", pyatspi.ROLE_APPLICATION)))
+        wait_until(lambda: f"no focus event for '{yes}' in the box (heard: {self.heard_list()})", lambda: any(
+            e.name == yes and e.parent_role == pyatspi.ROLE_ALERT
+            for e in self.events_of("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, 1)))
+        wait_until(lambda: f"no window:activate of the box (heard: {self.heard_list()})",
                    lambda: self.events_of("window:activate", pyatspi.ROLE_ALERT))
-        wait_until(f"no window:deactivate of the main window (heard: {self.heard_list()})",
+        wait_until(lambda: f"no window:deactivate of the main window (heard: {self.heard_list()})",
                    lambda: self.events_of("window:deactivate", pyatspi.ROLE_FRAME))
 
         windows = children(self.the_app())
@@ -395,16 +397,16 @@ class Probe:
             raise Failure(f"the box's '{button.name}' refused its action")
         if answer == "yes":
             return  # the program ends: the driver waits for its exit
-        wait_until(f"no children-changed:remove on the application after '{no}' (heard: {self.heard_list()})",
+        wait_until(lambda: f"no children-changed:remove on the application after '{no}' (heard: {self.heard_list()})",
                    lambda: self.events_of("object:children-changed:remove", pyatspi.ROLE_APPLICATION))
         wait_until(f"the box still listed after '{no}'", lambda: self.the_app().childCount == 1)
-        wait_until(f"no window:activate of the main window after '{no}' (heard: {self.heard_list()})",
+        wait_until(lambda: f"no window:activate of the main window after '{no}' (heard: {self.heard_list()})",
                    lambda: self.events_of("window:activate", pyatspi.ROLE_FRAME))
         # The focus comes back to the main window, or to a control of it:
         # DefWindowProc gives it to the window itself as it is activated.
-        wait_until(f"no focus event in the main window after '{no}' (heard: {self.heard_list()})", lambda: any(
-            pyatspi.ROLE_FRAME in (s.getRole(), s.parent.getRole())
-            for s, _ in self.events_of("object:state-changed:focused", detail1=1)))
+        wait_until(lambda: f"no focus event in the main window after '{no}' (heard: {self.heard_list()})", lambda: any(
+            pyatspi.ROLE_FRAME in (e.role, e.parent_role)
+            for e in self.events_of("object:state-changed:focused", detail1=1)))
         main = self.main_window()
         self.expect_states(main, f"the main window after '{no}'", present=[pyatspi.STATE_ACTIVE])
         for name, b in self.main_buttons(main).items():
@@ -437,7 +439,8 @@ def main():
         except Failure as e:
             print(f"fail: {e}", flush=True)
         except GLib.GError as e:
-            print(f"fail: the bus said: {e.message}", flush=True)
+            traceback.print_exc()
+            print(f"fail: on '{line.strip()}' the bus said: {e.message}", flush=True)
         except Exception as e:  # the probe's own fault: said, with where, in its log
             traceback.print_exc()
             print(f"fail: the probe failed on '{line.strip()}': {e!r}", flush=True)
