@@ -15,7 +15,8 @@
 #   quiet x11|wayland no-a11y-bus|no-at-bridge|no-session-bus
 #       a session bus without org.a11y.Bus, AT-SPI switched off while the
 #       bus is there (NO_AT_BRIDGE=1), or no session bus at all: the program
-#       runs as always, prints nothing, and is not on the registry
+#       runs as always, prints nothing, loads no ATK, and is not on the
+#       registry
 #
 # The wayland cases run under weston's desktop shell, where the program
 # draws its own frame. Output: "a11y: ..." lines of what was seen.
@@ -164,6 +165,18 @@ wait_exit() {
     prog_pid=
 }
 
+# Whether ATK and its bridge are in the program, which loads them only for
+# a session that has the bus: expect_atk loaded|absent.
+expect_atk() {
+    local found
+    found=$(grep -o -E 'lib(atk-1\.0|atk-bridge-2\.0)\.so[^ ]*' "/proc/$prog_pid/maps" | sort -u | tr '\n' ' ')
+    if [[ $1 == loaded ]]; then
+        [[ $found == *atk-bridge* ]] || fail "the program has not loaded atk-bridge"
+    else
+        [[ -z $found ]] || fail "without an accessibility bus the program loaded $found"
+    fi
+}
+
 # Nothing on stdout or stderr, with or without a bus.
 expect_silent() {
     [[ -s $out/program.log ]] && fail "the program printed something"
@@ -281,6 +294,7 @@ case_session() {
     start_probe "$lang"
     if [[ $display == x11 ]]; then open_x11 LC_ALL=$locale BUSOLKA_SCALE=$SCALE; else open_wayland LC_ALL=$locale; fi
     probe app
+    expect_atk loaded
     probe tree $(client_area)
 
     expect_same_picture ""
@@ -328,6 +342,7 @@ case_quiet() {
     # Once the click is shown the program has served whatever it would have.
     expect_same_picture "click 300 132"$'\n'
     [[ -n $probe_pid ]] && probe absent
+    expect_atk absent
     close_main
     if [[ $display == x11 ]]; then
         "$wm" find --pid "$prog_pid" --name Exit --wait 5 >/dev/null || fail "no Exit box after WM_DELETE_WINDOW"
