@@ -238,7 +238,8 @@ close_main() {
 }
 
 # The headless backend plays the steps so far from the same client size;
-# the client area on the display must come to show its picture.
+# the client area on the display must come to show its picture. $2 says
+# what was done on the display, where that is not the steps.
 steps=
 state=0
 expect_same_picture() {
@@ -248,7 +249,7 @@ expect_same_picture() {
     BUSOLKA_BACKEND=headless BUSOLKA_SCRIPT=$out/headless_$state.script timeout 20 "$program" \
         >"$out/headless.log" 2>&1 || fail "the headless run failed: $(cat "$out/headless.log")"
     local done=${steps%$'\n'}
-    local what="'${done//$'\n'/; }'"
+    local what=${2:-"'${done//$'\n'/; }'"}
     if [[ $display == x11 ]]; then
         "$grab" "$main" "$actual" --expect "$expected" --diff "$diff" --wait 5 --scale "$SCALE" ||
             fail "after $what the window does not show the headless picture $expected"
@@ -312,7 +313,7 @@ case_session() {
     probe box no
     kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after No"
     # The about page's button, pressed while the box was open, did nothing.
-    expect_same_picture ""
+    expect_same_picture "" "the box (with \"О программе\" pressed under it, which must do nothing)"
     probe listen
     close_main
     probe box yes
