@@ -64,6 +64,8 @@ source "$(dirname "$0")/../support/xvfb.sh"
 source "$(dirname "$0")/../wayland/sway.sh"
 # shellcheck source=../wayland/weston.sh
 source "$(dirname "$0")/../wayland/weston.sh"
+# shellcheck source=buses.sh
+source "$(dirname "$0")/buses.sh"
 
 skip_without() {
     for tool in "$@"; do
@@ -71,46 +73,9 @@ skip_without() {
     done
 }
 
-readonly LAUNCHER=/usr/libexec/at-spi-bus-launcher
 skip_without dbus-daemon dbus-send
-[[ -x $LAUNCHER ]] || { echo "skipped: no $LAUNCHER here (at-spi2-core)"; exit 77; }
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: no pyatspi here (python3-pyatspi)"; exit 77; }
-
-# ---- the buses ----
-
-# A session bus of the test's own, which starts nothing on demand: what it
-# offers is what the test started.
-start_session_bus() {
-    cat >"$runtime/session.conf" <<EOF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$runtime/session-bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-    dbus-daemon --config-file="$runtime/session.conf" --nofork --nopidfile >"$out/dbus.log" 2>&1 &
-    bus_pid=$!
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/session-bus
-    wait_for 5 test -S "$runtime/session-bus" || fail "the session bus did not start: $(cat "$out/dbus.log")"
-}
-
-a11y_bus_answers() {
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
-}
-
-# The accessibility bus in $XDG_RUNTIME_DIR/at-spi, as a desktop session
-# starts it; its registry starts with the first client. Settings stay in
-# memory (no dconf service on this bus).
-start_a11y_bus() {
-    GSETTINGS_BACKEND=memory "$LAUNCHER" --launch-immediately >"$out/launcher.log" 2>&1 &
-    launcher_pid=$!
-    wait_for 10 a11y_bus_answers || fail "the accessibility bus did not start: $(cat "$out/launcher.log")"
-}
+[[ -x $A11Y_LAUNCHER ]] || { echo "skipped: no $A11Y_LAUNCHER here (at-spi2-core)"; exit 77; }
 
 # ---- the probe, a screen reader's view ----
 
@@ -290,7 +255,7 @@ case_session() {
     # Room for the window at its scale.
     (( SCALE > 1 )) && SCREEN=1600x1400
     open_display
-    start_session_bus
+    start_session_bus "$runtime"
     start_a11y_bus
     start_probe "$lang"
     if [[ $display == x11 ]]; then open_x11 LC_ALL=$locale BUSOLKA_SCALE=$SCALE; else open_wayland LC_ALL=$locale; fi
@@ -326,9 +291,9 @@ case_quiet() {
     local bus=${1:?which bus} wrap=()
     open_display
     case $bus in
-    no-a11y-bus) start_session_bus ;;
+    no-a11y-bus) start_session_bus "$runtime" ;;
     no-at-bridge)
-        start_session_bus
+        start_session_bus "$runtime"
         start_a11y_bus
         start_probe en
         wrap=(NO_AT_BRIDGE=1)
