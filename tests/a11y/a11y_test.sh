@@ -91,13 +91,15 @@ start_probe() {
     read -r -t 20 line <&7 && [[ $line == ready ]] || fail "the probe did not start: $(cat "$out/probe.log")"
 }
 
-# A command for the probe; its lines of what it saw are printed.
+# A command for the probe; its lines of what it saw are printed. False
+# where the probe answers "no".
 probe() {
     echo "$*" >&6
     local line
     while read -r -t 30 line <&7; do
         case $line in
         ok) return 0 ;;
+        no) return 1 ;;
         fail:*) fail "${line#fail: }" ;;
         *) echo "$line" ;;
         esac
@@ -280,7 +282,9 @@ case_session() {
     # The about page's button, pressed while the box was open, did nothing.
     expect_same_picture "" "the box (with \"О программе\" pressed under it, which must do nothing)"
     probe listen
-    close_main
+    # Where the program draws the frame, its title bar's Close, as a screen
+    # reader presses it.
+    probe close || close_main
     probe box yes
     wait_exit 5
     [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"

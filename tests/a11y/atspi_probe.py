@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """What a screen reader finds of the program on the AT-SPI bus, for
-a11y_test.sh: reads one command a line and answers each with "ok" or
-"fail: WHY", after lines "a11y: ..." that say what it saw.
+a11y_test.sh: reads one command a line and answers each with "ok" (or
+"no", where a command says so) or "fail: WHY", after lines "a11y: ..." that
+say what it saw.
     app                     wait until the registry lists the application
     absent                  the registry lists no application of the program
     listen                  forget the events heard so far
@@ -11,6 +12,8 @@ a11y_test.sh: reads one command a line and answers each with "ok" or
                             client area, which lies at X,Y W x H
     press NAME              the main window's button NAME through its
                             action; the focus must come to it
+    close                   the main window's title bar's Close through its
+                            action; answers "no" where there is no title bar
     box yes|no              the Exit box has opened: its events, its tree,
                             the owner's buttons disabled (and "О программе"
                             pressed, which must do nothing); answers it
@@ -304,30 +307,50 @@ class Probe:
         say(f"the main window '{main.name}' at {box_text(extents(main))} holds "
             f"{', '.join(describe(b) + ' at ' + box_text(extents(b)) for b in buttons.values())}"
             + (f"; '{focused[0]}' is focused" if focused else ""))
-        self.check_title_bar(main)
+        self.main_title_bar(main)
 
-    def check_title_bar(self, main):
-        first = main.getChildAtIndex(0) if main.childCount else None
+    def title_bar(self, window, what, buttons):
+        """The window's title bar, where the program draws the frame: named
+        by the title, holding the caption buttons named `buttons`, each with
+        "click", and enabled unless it is in `greyed`. None, said, where the
+        program draws the frame but publishes no title bar yet."""
+        first = window.getChildAtIndex(0) if window.childCount else None
         has_bar = first is not None and first.getRole() == pyatspi.ROLE_TITLE_BAR
         if not self.own_frame:
             if has_bar:
-                raise Failure("the window has a title bar, but the display draws its frame")
-            return
+                raise Failure(f"{what} has a title bar, but the display draws its frame")
+            return None
         if not has_bar:
-            say("skipped: the main window has no title bar yet, though the program draws its frame")
-            return
-        self.expect(first, "title bar", main.name, "the main window's first child")
-        self.expect_inside(first, main, "the title bar", "the main window")
-        # The window is as it opened, not maximized: Maximize, not Restore.
-        names = [self.system["minimize"], self.system["maximize"], self.system["close"]]
+            say(f"skipped: {what} has no title bar yet, though the program draws its frame")
+            return None
+        self.expect(first, "title bar", window.name, f"{what}'s first child")
+        self.expect_inside(first, window, f"{what}'s title bar", what)
         kids = children(first)
+        names = [name for name, _ in buttons]
         if len(kids) != len(names):
-            raise Failure(f"the title bar holds {[describe(k) for k in kids]}, expected {names}")
-        for k, name in zip(kids, names):
-            self.expect(k, "push button", name, "a button of the title bar")
-            self.expect_click(k, f"the title bar's '{name}'")
-            self.expect_inside(k, first, f"the title bar's '{name}'", "the title bar")
-        say(f"the title bar holds {', '.join(describe(k) for k in kids)}")
+            raise Failure(f"{what}'s title bar holds {[describe(k) for k in kids]}, expected {names}")
+        for k, (name, enabled) in zip(kids, buttons):
+            self.expect(k, "push button", name, f"a button of {what}'s title bar")
+            self.expect_click(k, f"{what}'s '{name}'")
+            self.expect_inside(k, first, f"{what}'s '{name}'", "its title bar")
+            self.expect_states(k, f"{what}'s '{name}'", **{"present" if enabled else "absent": [pyatspi.STATE_ENABLED]})
+        say(f"{what}'s title bar holds {', '.join(describe(k) for k in kids)}")
+        return first
+
+    def main_title_bar(self, main):
+        # The window is as it opened, not maximized: Maximize, not Restore.
+        return self.title_bar(main, "the main window", [(self.system["minimize"], True),
+                                                       (self.system["maximize"], True), (self.system["close"], True)])
+
+    def do_close(self):
+        """Closes the main window through its title bar's Close; "no" where
+        it has none."""
+        bar = self.main_title_bar(self.main_window())
+        if bar is None:
+            return "no"
+        bar.getChildAtIndex(2).queryAction().doAction(0)
+        say(f"pressed the title bar's '{self.system['close']}' through its action")
+        return None
 
     def do_press(self, name):
         main = self.main_window()
@@ -366,6 +389,9 @@ class Probe:
         self.expect_states(box, "the Exit box", present=[pyatspi.STATE_ACTIVE, pyatspi.STATE_SHOWING])
         self.expect_states(main, "the main window under the box", absent=[pyatspi.STATE_ACTIVE])
         kids = children(box)
+        # A Yes/No box's caption has only Close, greyed: it cannot be closed.
+        if self.title_bar(box, "the box", [(self.system["close"], False)]) is not None:
+            kids = kids[1:]
         if len(kids) != 3:
             raise Failure(f"the box holds {[describe(k) for k in kids]}, expected its text and two buttons")
         label, yes_button, no_button = kids
@@ -422,6 +448,7 @@ def main():
     parser.add_argument("--own-frame", action="store_true")
     probe = Probe(parser.parse_args())
     commands = {"app": probe.do_app, "absent": probe.do_absent, "tree": probe.do_tree, "press": probe.do_press, "listen": probe.do_listen,
+                "close": probe.do_close,
                 "box": probe.do_box}
     print("ready", flush=True)
     for line in sys.stdin:
@@ -434,8 +461,7 @@ def main():
             if verb not in commands:
                 raise Failure(f"unknown command '{verb}'")
             pump()
-            commands[verb](*args)
-            print("ok", flush=True)
+            print(commands[verb](*args) or "ok", flush=True)
         except Failure as e:
             print(f"fail: {e}", flush=True)
         except GLib.GError as e:
