@@ -136,7 +136,8 @@ wait_exit() {
 # only for a session that has the bus: expect_atk loaded|absent.
 expect_atk() {
     local found
-    found=$(grep -o -E 'lib(atk-1\.0|atk-bridge-2\.0|glib-2\.0|gobject-2\.0)\.so[^ ]*' "/proc/$prog_pid/maps" | sort -u | tr '\n' ' ')
+    found=$(grep -o -E 'lib(atk-1\.0|atk-bridge-2\.0|glib-2\.0|gobject-2\.0)\.so[^ ]*' "/proc/$prog_pid/maps" |
+        sort -u | tr '\n' ' ')
     if [[ $1 == loaded ]]; then
         [[ $found == *atk-bridge* ]] || fail "the program has not loaded atk-bridge"
     else

@@ -37,7 +37,8 @@ from gi.repository import Atspi, GLib
 APP_NAME = "busolka"
 
 # The roles Windows' accessibility layer (MSAA, oleacc.h) gives these
-# standard windows and controls, and the AT-SPI role we publish for each.
+# standard windows and controls, and the AT-SPI role we publish for each:
+# a message box is an alert, as toolkits publish their message dialogs.
 MSAA_ROLES = {
     # kind:          (MSAA role,               its value, AT-SPI role)
     "window":        ("ROLE_SYSTEM_WINDOW",     0x09, pyatspi.ROLE_FRAME),
@@ -50,10 +51,8 @@ MSAA_ROLES = {
 # The system's texts, which come from its language as on Windows: the
 # message box's buttons, and the title bar's buttons as Windows names them.
 SYSTEM_TEXTS = {
-    "en": {"yes": "Yes", "no": "No", "minimize": "Minimize", "maximize": "Maximize", "restore": "Restore",
-           "close": "Close"},
-    "ru": {"yes": "Да", "no": "Нет", "minimize": "Свернуть", "maximize": "Развернуть", "restore": "Восстановить",
-           "close": "Закрыть"},
+    "en": {"yes": "Yes", "no": "No", "minimize": "Minimize", "maximize": "Maximize", "close": "Close"},
+    "ru": {"yes": "Да", "no": "Нет", "minimize": "Свернуть", "maximize": "Развернуть", "close": "Закрыть"},
 }
 
 WAIT_S = 10
@@ -64,7 +63,7 @@ class Failure(Exception):
 
 
 # What an event said, as its objects were when it was heard.
-Event = collections.namedtuple("Event", "kind detail1 role name parent_role data_role data")
+Event = collections.namedtuple("Event", "kind detail1 role name parent_role data_role")
 
 
 def safe(read):
@@ -90,16 +89,11 @@ def program_texts(source):
     return texts
 
 
-def pump(seconds=0.0):
-    """Dispatches what came from the bus, for `seconds` at least."""
+def pump():
+    """Dispatches what has come from the bus."""
     context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.pending():
-            context.iteration(False)
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.005)
+    while context.pending():
+        context.iteration(False)
 
 
 def wait_until(what, condition, seconds=WAIT_S):
@@ -166,12 +160,10 @@ def applications():
 
 class Probe:
     def __init__(self, options):
-        self.lang = options.lang
         self.own_frame = options.own_frame
         self.texts = program_texts(Path(options.source))
         self.system = SYSTEM_TEXTS[options.lang]
         self.events = []
-        self.app = None
         pyatspi.Registry.registerEventListener(self.heard, "object:children-changed", "object:state-changed:focused",
                                                "window:activate", "window:deactivate")
 
@@ -182,17 +174,18 @@ class Probe:
             return
         data = data if isinstance(data, pyatspi.Accessible) else None
         self.events.append(Event(str(event.type), event.detail1, safe(source.getRole), safe(lambda: source.name),
-                                 safe(lambda: source.parent.getRole()), safe(lambda: data.getRole()), data))
+                                 safe(lambda: source.parent.getRole()), safe(lambda: data.getRole())))
 
     # ---- what to expect ----
 
     def expect(self, o, kind, name, what):
-        """o must be of the kind that MSAA names, with the AT-SPI role of the table, named `name`."""
+        """o must be of the kind that MSAA names, with the table's AT-SPI role, named `name`."""
         msaa, value, role = MSAA_ROLES[kind]
         if o is None:
             raise Failure(f"{what}: no object where {kind} '{name}' ({msaa}) should be")
         if o.getRole() != role or o.name != name:
-            raise Failure(f"{what} is {describe(o)}, expected {Atspi.role_get_name(role)} '{name}' (Windows: {msaa}, {value:#04x})")
+            raise Failure(f"{what} is {describe(o)}, expected {role_text(role)} '{name}' "
+                          f"(Windows: {msaa}, {value:#04x})")
 
     def expect_states(self, o, what, present=(), absent=()):
         s = states(o)
@@ -216,15 +209,13 @@ class Probe:
     def expect_inside(self, o, outer, what, where):
         e, w = extents(o), extents(outer)
         if e.width <= 0 or e.height <= 0 or not inside(e, w):
-            raise Failure(f"{what} ({describe(o)}) at {e.x},{e.y} {e.width}x{e.height} is not inside {where} at "
-                          f"{w.x},{w.y} {w.width}x{w.height}")
+            raise Failure(f"{what} ({describe(o)}) at {box_text(e)} is not inside {where} at {box_text(w)}")
 
     def the_app(self):
         found = applications()
         if len(found) != 1:
             raise Failure(f"the registry lists {len(found)} applications named '{APP_NAME}', expected 1")
-        self.app = found[0]
-        return self.app
+        return found[0]
 
     def main_window(self):
         windows = children(self.the_app())
@@ -447,9 +438,8 @@ def main():
     parser.add_argument("--lang", choices=sorted(SYSTEM_TEXTS), default="en")
     parser.add_argument("--own-frame", action="store_true")
     probe = Probe(parser.parse_args())
-    commands = {"app": probe.do_app, "absent": probe.do_absent, "tree": probe.do_tree, "press": probe.do_press, "listen": probe.do_listen,
-                "close": probe.do_close,
-                "box": probe.do_box}
+    commands = {"app": probe.do_app, "absent": probe.do_absent, "listen": probe.do_listen, "tree": probe.do_tree,
+                "press": probe.do_press, "close": probe.do_close, "box": probe.do_box}
     print("ready", flush=True)
     for line in sys.stdin:
         words = line.split(maxsplit=1)
