@@ -308,6 +308,7 @@ TEST_F(AtkTreeTest, ActionsRunOnlyAfterTheBusIsServedAndOnlyWhereEnabled)
     AtkObject* closeButton = Child(frame, 3);
     AtkObject* minimizeButton = Child(frame, 2);
 
+    EXPECT_FALSE(HasState(closeButton, ATK_STATE_FOCUSABLE)) << "a caption button never takes the focus";
     EXPECT_FALSE(atk_action_do_action(ATK_ACTION(minimizeButton), 0));
     EXPECT_FALSE(atk_action_do_action(ATK_ACTION(closeButton), 1)) << "a button has one action";
     EXPECT_TRUE(atk_action_do_action(ATK_ACTION(closeButton), 0));

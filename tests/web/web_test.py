@@ -297,16 +297,84 @@ DESCRIPTIONS = r"""(async () => [document.querySelector('meta[name=description]'
   (await (await fetch(document.querySelector('link[rel=manifest]').href)).json()).description])()"""
 
 
-def ax_nodes(s):
-    """The page's accessibility tree as Chromium hands it to assistive technology."""
+# What Microsoft documents in MSAA for the standard windows and controls the
+# program shows, and the role the page publishes for each, as Chromium names
+# the ARIA role in its accessibility tree.
+MSAA_ROLES = {
+    # MSAA role: (its value, what has it, the page's role)
+    'ROLE_SYSTEM_WINDOW': (0x09, 'a top-level window', 'region'),
+    'ROLE_SYSTEM_TITLEBAR': (0x01, "a window's title bar", 'group'),
+    'ROLE_SYSTEM_PUSHBUTTON': (0x2B, 'a push button, a title bar\'s buttons', 'button'),
+    'ROLE_SYSTEM_DIALOG': (0x12, 'a message box', 'alertdialog'),
+    'ROLE_SYSTEM_STATICTEXT': (0x29, "a message box's text", 'StaticText'),
+}
+# Windows' names of a title bar's buttons, in its UI language.
+CAPTION_BUTTONS = [('Minimize', 'Maximize', 'Restore', 'Close'), ('Свернуть', 'Развернуть', 'Восстановить', 'Закрыть')]
+
+
+def msaa_tree(title, buttons, box=None):
+    """What MSAA shows of the program's windows on Windows, depth first, as
+    (role, name, enabled): the page's main window kept maximized (so its
+    restore is greyed, and minimize with it: a tab has nowhere to go) and,
+    where `box` gives its (Yes, No), the Exit box open, its owner waiting."""
+    minimize, _, restore, close = buttons
+    live = box is None
+    tree = [('ROLE_SYSTEM_WINDOW', title, True),
+            ('ROLE_SYSTEM_TITLEBAR', title, True),
+            ('ROLE_SYSTEM_PUSHBUTTON', minimize, False),
+            ('ROLE_SYSTEM_PUSHBUTTON', restore, False),
+            ('ROLE_SYSTEM_PUSHBUTTON', close, live)]
+    tree += [('ROLE_SYSTEM_PUSHBUTTON', name, live) for name in ('0', 'О программе', 'Информация')]
+    if box:
+        tree += [('ROLE_SYSTEM_DIALOG', 'Exit', True),
+                 ('ROLE_SYSTEM_TITLEBAR', 'Exit', True),
+                 ('ROLE_SYSTEM_PUSHBUTTON', close, False),  # a Yes/No box cannot be cancelled
+                 ('ROLE_SYSTEM_STATICTEXT', 'Закончить работу?', True),
+                 ('ROLE_SYSTEM_PUSHBUTTON', box[0], True),
+                 ('ROLE_SYSTEM_PUSHBUTTON', box[1], True)]
+    return tree
+
+
+def ax_tree(s):
+    """The mirror's part of the page's accessibility tree, as Chromium hands
+    it to assistive technology, depth first: the nodes with a role of
+    MSAA_ROLES, each with its role, name (white space as read), whether it is
+    enabled, and the node itself."""
     s.settle()
     s.page.call('Accessibility.enable')
-    return [n for n in s.page.call('Accessibility.getFullAXTree')['nodes'] if not n.get('ignored')]
+    nodes = {n['nodeId']: n for n in s.page.call('Accessibility.getFullAXTree')['nodes']}
+    roles = {page for _, _, page in MSAA_ROLES.values()}
+    mirror = s.page.call('DOM.describeNode', objectId=s.page.call(
+        'Runtime.evaluate', expression='document.getElementById("accessible")')['result']['objectId'])['node']
+    out = []
+
+    def walk(node, inside):
+        inside = inside or node.get('backendDOMNodeId') == mirror['backendNodeId']
+        role = node.get('role', {}).get('value')
+        if inside and not node.get('ignored') and role in roles:
+            properties = {p['name']: p['value'].get('value') for p in node.get('properties', [])}
+            out.append((role, ' '.join(node.get('name', {}).get('value', '').split()), not properties.get('disabled'),
+                        node))
+        for child in node.get('childIds', []):
+            walk(nodes[child], inside)
+
+    walk(next(n for n in nodes.values() if 'parentId' not in n), False)
+    return out
 
 
-def ax_named(nodes, role, name=None):
-    return [n for n in nodes if n.get('role', {}).get('value') == role and
-            (name is None or n.get('name', {}).get('value') == name)]
+def ax_expect(s, expected, when):
+    """The page's tree must be MSAA's, role for role through MSAA_ROLES."""
+    got = [(role, name, enabled) for role, name, enabled, _ in ax_tree(s)]
+    want = [(MSAA_ROLES[role][2], name, enabled) for role, name, enabled in expected]
+    if got != want:
+        raise Failure(f'{when}, the page\'s accessible tree is\n  {got}\nwhere MSAA shows\n  {want}')
+
+
+def ax_find(s, role, name):
+    found = [node for r, n, _, node in ax_tree(s) if r == role and n == name]
+    if len(found) != 1:
+        raise Failure(f'the page\'s tree has {len(found)} {role} named {name!r}')
+    return found[0]
 
 
 def ax_press(s, node):
@@ -317,32 +385,52 @@ def ax_press(s, node):
 
 def case_accessible(s):
     s.expect('start')
-    buttons = [n['name']['value'] for n in ax_named(ax_nodes(s), 'button')]
-    if buttons != ['0', 'О программе', 'Информация']:
-        raise Failure(f'the page\'s accessible buttons are {buttons}')
+    title = ' '.join(s.page.evaluate('document.title').split())
+    tree = ax_tree(s)
+    buttons = next((b for b in CAPTION_BUTTONS if (tree[2][0], tree[2][1]) == ('button', b[0])), None)
+    if not buttons:
+        raise Failure(f'the main window\'s first caption button is {tree[2][:2] if len(tree) > 2 else None}')
+    ax_expect(s, msaa_tree(title, buttons), 'at the start')
     click_wire(s, 1, 12, 'wire_1_seven')
     # "0" pressed through its element does what a click on it does.
-    ax_press(s, ax_named(ax_nodes(s), 'button', '0')[0])
+    ax_press(s, ax_find(s, 'button', '0'))
     s.steps.append('click {} {}'.format(*s.on_page(*s.button_point(0))[1]))
     s.expect('zero_pressed')
+    # Greyed, the page's minimize and restore do nothing.
+    for greyed in (buttons[0], buttons[2]):
+        ax_press(s, ax_find(s, 'button', greyed))
+        s.expect(f'{greyed}_pressed')
     for round in range(2):
-        s.close_box(s.page.click)
-        nodes = ax_nodes(s)
-        boxes = ax_named(nodes, 'dialog', 'Exit')
-        texts = [n for n in nodes if 'Закончить работу?' in n.get('name', {}).get('value', '')]
-        buttons = ax_named(nodes, 'button')
-        if len(boxes) != 1 or not texts or len(buttons) != 5:
-            raise Failure(f'round {round}: the Exit box shows {len(boxes)} dialogs, text {bool(texts)}, '
-                          f'{len(buttons)} buttons in all')
-        focused = [n['name']['value'] for n in buttons if n.get('properties') and
-                   any(p['name'] == 'focused' and p['value']['value'] for p in n['properties'])]
-        if focused != [buttons[3]['name']['value']]:
+        # The title bar's Close asks to close, as a click on it does: the Exit box comes up.
+        ax_press(s, ax_find(s, 'button', buttons[3]))
+        s.steps.append('close')
+        s.expect(f'box_{round}_by_close')
+        dialogs = [node for role, _, _, node in ax_tree(s) if role == 'alertdialog']
+        if len(dialogs) != 1:
+            raise Failure(f'round {round}: the page shows {len(dialogs)} alert dialogs')
+        properties = {p['name']: p['value'].get('value') for p in dialogs[0].get('properties', [])}
+        described = ' '.join(dialogs[0].get('description', {}).get('value', '').split())
+        if not properties.get('modal') or described != 'Закончить работу?':
+            raise Failure(f'round {round}: the Exit box is modal: {properties.get("modal")}, described as {described!r}')
+        answers = [name for role, name, _, _ in ax_tree(s)[-2:]]
+        ax_expect(s, msaa_tree(title, buttons, answers), f'round {round}, the box open')
+        if answers not in (['Yes', 'No'], ['Да', 'Нет']):
+            raise Failure(f'round {round}: the box\'s buttons are {answers}')
+        focused = [name for role, name, _, node in ax_tree(s) if role == 'button' and
+                   any(p['name'] == 'focused' and p['value']['value'] for p in node.get('properties', []))]
+        if focused != [answers[0]]:
             raise Failure(f'round {round}: the focused buttons are {focused}, not the box\'s first')
-        ax_press(s, buttons[4])
+        # While the box is open, its greyed close and its owner's buttons do nothing.
+        ax_press(s, [node for role, name, _, node in ax_tree(s) if name == buttons[3]][-1])
+        ax_press(s, ax_find(s, 'button', '0'))
+        ax_press(s, [node for role, name, _, node in ax_tree(s) if name == buttons[3]][0])
+        s.expect(f'box_{round}_still_open')
+        ax_press(s, ax_find(s, 'button', answers[1]))
         s.steps.append('answer no')
         s.expect(f'box_{round}_answered_no')
-        if ax_named(ax_nodes(s), 'dialog'):
+        if [role for role, _, _, _ in ax_tree(s) if role == 'alertdialog']:
             raise Failure(f'round {round}: the Exit box is still in the accessible tree')
+        ax_expect(s, msaa_tree(title, buttons), f'round {round}, the box answered')
 
 
 def case_keys(s):

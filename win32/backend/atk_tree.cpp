@@ -124,7 +124,9 @@ AtkStateSet* RefStateSet(AtkObject* o)
         atk.atk_state_set_add_state(set, ATK_STATE_ENABLED);
         atk.atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
     }
-    if (n.role == AccessibleRole::PushButton) atk.atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+    // A caption button never takes the focus, as on Windows.
+    if (n.role == AccessibleRole::PushButton && n.part == AccessiblePart::Whole)
+        atk.atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
     if (r == tree.focused) atk.atk_state_set_add_state(set, ATK_STATE_FOCUSED);
     if (n.isDefault) atk.atk_state_set_add_state(set, ATK_STATE_DEFAULT);
     if (IsTopLevel(r) && n.active) atk.atk_state_set_add_state(set, ATK_STATE_ACTIVE);

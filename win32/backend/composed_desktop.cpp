@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend/frame_accessible.h"
 #include "gdi/region.h"
 #include "gdi/surface.h"
 #include "theme/frame_metrics.h"
@@ -451,10 +452,41 @@ FrameState DesktopFrameStateOf(const DesktopWindow* dw)
     s.active = dw == TopVisible();
     s.maximized = dw->maximized;
     s.closeDisabled = !dw->closable;
-    s.minimizeDisabled = !desktop.canMinimize;
-    s.maximizeDisabled = dw->pinned;
+    // A box the style leaves out is drawn greyed beside the other, and does nothing.
+    s.minimizeDisabled = !desktop.canMinimize || !dw->look.minimizeBox;
+    s.maximizeDisabled = dw->pinned || !dw->look.maximizeBox;
     s.pushed = desktop.framePressed == dw ? ShownPushed(desktop.framePointer) : FramePart::None;
     return s;
+}
+
+namespace {
+
+DesktopWindow* ShownWindowOf(HWND hwnd)
+{
+    for (DesktopWindow* dw : desktop.windows)
+        if (dw->visible && dw->hwnd == hwnd) return dw;
+    return nullptr;
+}
+
+}  // namespace
+
+void DesktopDecorateAccessible(std::vector<AccessibleNode>& tree)
+{
+    for (AccessibleNode& n : tree)
+        if (const DesktopWindow* dw = ShownWindowOf(n.hwnd))
+            AddTitleBar(n, DesktopLayoutOf(dw), dw->look, DesktopFrameStateOf(dw), UserUiLanguage());
+}
+
+bool DesktopPressFramePart(HWND hwnd, AccessiblePart part)
+{
+    DesktopWindow* dw = ShownWindowOf(hwnd);
+    // While its box is open a window's frame does nothing, as for a click.
+    if (!dw || ActingWindow(dw) != dw) return false;
+    FrameAction action = FrameActionOfPart(part, dw->look, DesktopFrameStateOf(dw));
+    // Minimizing has nowhere to go on these screens.
+    if (action == FrameAction::None || action == FrameAction::Minimize) return false;
+    Act(dw, action);
+    return true;
 }
 
 void DesktopRecompose() { Recompose(); }

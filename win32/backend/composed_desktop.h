@@ -115,6 +115,15 @@ DesktopWindow* DesktopTopDialog();
 FrameLayout DesktopLayoutOf(const DesktopWindow* dw);
 FrameState DesktopFrameStateOf(const DesktopWindow* dw);
 
+// The accessible tree with the frames the desktop draws: each top-level
+// window's title bar and its buttons, with the look and state drawn
+// (AccessibleHost's decorate).
+void DesktopDecorateAccessible(std::vector<AccessibleNode>& tree);
+// Does what a click's release on that caption button does, as the frame
+// does it; false where the click would do nothing (a greyed button, a
+// window waiting for its box, a button it does not have) (AccessibleHost's press).
+bool DesktopPressFramePart(HWND hwnd, AccessiblePart part);
+
 // The screen image is lost: all of it is drawn again at the next compose.
 void DesktopRecompose();
 // Brings the screen image up to date: desktop, then each visible window with

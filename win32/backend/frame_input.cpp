@@ -67,8 +67,13 @@ FrameAction FrameReleased(FramePointer& p, FramePart part, const FrameState& sta
     FramePart pushed = p.pushed;
     p.pushed = FramePart::None;
     p.over = false;
-    if (pushed == FramePart::None || part != pushed || !CanAct(pushed, state)) return FrameAction::None;
-    return ActionOf(pushed, state);
+    if (pushed == FramePart::None || part != pushed) return FrameAction::None;
+    return FrameButtonClicked(pushed, state);
+}
+
+FrameAction FrameButtonClicked(FramePart button, const FrameState& state)
+{
+    return CanAct(button, state) ? ActionOf(button, state) : FrameAction::None;
 }
 
 void FramePointerCancel(FramePointer& p)

@@ -34,6 +34,10 @@ FrameAction FramePressed(FramePointer& pointer, FramePart part, const FrameState
 bool FramePointerMoved(FramePointer& pointer, FramePart part);
 // The left button came up over `part`.
 FrameAction FrameReleased(FramePointer& pointer, FramePart part, const FrameState& state);
+// What a caption button does when a click on it is released over it, or
+// None where it cannot act; the release's rule, for a press that comes
+// another way (assistive technology).
+FrameAction FrameButtonClicked(FramePart button, const FrameState& state);
 // The button is no longer held (the pointer went away, the window went).
 void FramePointerCancel(FramePointer& pointer);
 

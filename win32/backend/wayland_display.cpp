@@ -117,7 +117,8 @@ RECT OnSurface(HWND hwnd, const RECT& r)
     return r;
 }
 
-const AccessibleHost accessibleHost = {.decorate = nullptr, .press = nullptr, .toDisplay = OnSurface};
+const AccessibleHost accessibleHost = {
+    .decorate = WaylandDecorateAccessible, .press = WaylandPressFramePart, .toDisplay = OnSurface};
 
 ConnectResult Connect()
 {

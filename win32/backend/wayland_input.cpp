@@ -399,23 +399,9 @@ void Act(WaylandWindow* bw, WaylandSeat* seat, FrameAction action, FramePart par
 {
     if (!bw->toplevel) return;
     switch (action) {
-    case FrameAction::None: break;
     case FrameAction::Move: xdg_toplevel_move(bw->toplevel, seat->seat, serial); break;
     case FrameAction::Size: xdg_toplevel_resize(bw->toplevel, seat->seat, serial, EdgesOf(part)); break;
-    case FrameAction::Minimize: xdg_toplevel_set_minimized(bw->toplevel); break;
-    case FrameAction::Maximize:
-        bw->maximizeAsked = true;
-        xdg_toplevel_set_maximized(bw->toplevel);
-        break;
-    case FrameAction::Restore:
-        bw->maximizeAsked = false;
-        xdg_toplevel_unset_maximized(bw->toplevel);
-        break;
-    case FrameAction::Close:
-        if (!bw->closable) break;
-        UserCloseRequested(bw->window);
-        WaylandReported();
-        break;
+    default: WaylandFrameButtonAct(bw, action); return;
     }
     wl_display_flush(wl.display);
 }
@@ -430,6 +416,29 @@ void OnActivationDone(void* data, xdg_activation_token_v1* token, const char* te
 const xdg_activation_token_v1_listener activationListener = {.done = OnActivationDone};
 
 }  // namespace
+
+void WaylandFrameButtonAct(WaylandWindow* bw, FrameAction action)
+{
+    if (!bw->toplevel) return;
+    switch (action) {
+    case FrameAction::Minimize: xdg_toplevel_set_minimized(bw->toplevel); break;
+    case FrameAction::Maximize:
+        bw->maximizeAsked = true;
+        xdg_toplevel_set_maximized(bw->toplevel);
+        break;
+    case FrameAction::Restore:
+        bw->maximizeAsked = false;
+        xdg_toplevel_unset_maximized(bw->toplevel);
+        break;
+    case FrameAction::Close:
+        if (!bw->closable) break;
+        UserCloseRequested(bw->window);
+        WaylandReported();
+        break;
+    default: break;
+    }
+    wl_display_flush(wl.display);
+}
 
 void WaylandAddSeat(wl_registry* registry, uint32_t name, uint32_t version)
 {

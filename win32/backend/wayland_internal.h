@@ -190,6 +190,13 @@ void WaylandFrameMoved(WaylandSeat* seat, int x, int y);
 void WaylandFrameReleased(WaylandSeat* seat, int x, int y);
 // The held caption button is let go without acting.
 void WaylandFrameCancel(WaylandSeat* seat);
+// What a caption button's action asks of the compositor, or of USER (close).
+void WaylandFrameButtonAct(WaylandWindow* bw, FrameAction action);
+// The title bars of the windows whose frame we draw ourselves, added to the
+// accessible tree, and a press of one of their buttons as a click's release
+// does it (wayland_accessible.cpp). For the accessibility bus.
+void WaylandDecorateAccessible(std::vector<AccessibleNode>& tree);
+bool WaylandPressFramePart(HWND hwnd, AccessiblePart part);
 // A press on a window whose dialog is open: bring the dialog forward.
 void WaylandRaiseDialogOf(WaylandWindow* bw, WaylandSeat* seat, uint32_t serial);
 

@@ -16,7 +16,9 @@ namespace {
 std::string published;
 double publishedCssPerPixel;
 
-// Nodes as [role, name, hwnd, left, top, right, bottom, focused, enabled, children].
+// Nodes as [role, name, hwnd, left, top, right, bottom, focused, enabled, part, children].
+// The message box is an alert dialog, described by its text; a title bar is
+// a group of its caption buttons, named by the title.
 EM_JS(void, JsMirror, (const char* json, double cssPerPixel), {
     let root = document.getElementById('accessible');
     if (!root) {
@@ -25,7 +27,7 @@ EM_JS(void, JsMirror, (const char* json, double cssPerPixel), {
         root.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;overflow:visible';
         document.body.appendChild(root);
     }
-    const roles = ['region', 'dialog', '', 'button'];
+    const roles = ['region', 'alertdialog', '', 'button', 'group'];
     let focus = null;
     const build = (node, parent, originX, originY) => {
         const role = node[0], name = node[1], hwnd = node[2], l = node[3], t = node[4], r = node[5], b = node[6];
@@ -34,15 +36,23 @@ EM_JS(void, JsMirror, (const char* json, double cssPerPixel), {
                           'left:' + (l - originX) * cssPerPixel + 'px;top:' + (t - originY) * cssPerPixel + 'px;' +
                           'width:' + (r - l) * cssPerPixel + 'px;height:' + (b - t) * cssPerPixel + 'px';
         if (roles[role]) e.setAttribute('role', roles[role]);
-        if (role === 2) e.textContent = name; else e.setAttribute('aria-label', name);
-        if (role === 1) e.setAttribute('aria-modal', 'true');
+        if (role === 2) {
+            e.textContent = name;
+            e.id = 'text' + hwnd;
+        } else {
+            e.setAttribute('aria-label', name);
+        }
+        if (role === 1) {
+            e.setAttribute('aria-modal', 'true');
+            e.setAttribute('aria-describedby', 'text' + hwnd);
+        }
         if (role === 3) {
             e.tabIndex = -1;
             if (!node[8]) e.setAttribute('aria-disabled', 'true');
-            e.addEventListener('click', () => Module._busolka_press(hwnd));
+            e.addEventListener('click', () => Module._busolka_press(hwnd, node[9]));
         }
         if (node[7]) focus = e;
-        for (const c of node[9]) build(c, e, l, t);
+        for (const c of node[10]) build(c, e, l, t);
         parent.appendChild(e);
     };
     const tree = JSON.parse(UTF8ToString(json));
@@ -74,9 +84,9 @@ void AppendNode(std::string& out, const AccessibleNode& n)
     char numbers[128];
     out += '[' + std::to_string(static_cast<int>(n.role)) + ',';
     AppendString(out, n.name);
-    snprintf(numbers, sizeof numbers, ",%lu,%ld,%ld,%ld,%ld,%d,%d,[", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(n.hwnd)),
+    snprintf(numbers, sizeof numbers, ",%lu,%ld,%ld,%ld,%ld,%d,%d,%d,[", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(n.hwnd)),
              static_cast<long>(n.bounds.left), static_cast<long>(n.bounds.top), static_cast<long>(n.bounds.right),
-             static_cast<long>(n.bounds.bottom), n.focused ? 1 : 0, n.enabled ? 1 : 0);
+             static_cast<long>(n.bounds.bottom), n.focused ? 1 : 0, n.enabled ? 1 : 0, static_cast<int>(n.part));
     out += numbers;
     for (size_t i = 0; i < n.children.size(); ++i) {
         if (i) out += ',';
@@ -91,6 +101,8 @@ void PublishAccessibleTree()
 {
     std::string json = "[";
     std::vector<AccessibleNode> tree = UserAccessibleTree();
+    // The page shows the desktop's frames, title bars and all.
+    DesktopDecorateAccessible(tree);
     for (size_t i = 0; i < tree.size(); ++i) {
         if (i) json += ',';
         AppendNode(json, tree[i]);

@@ -145,10 +145,11 @@ void WebQueuePageResized() { web.events.push_back(WebEvent{WebEvent::PageResized
 
 void WebQueueCanvasLost() { web.events.push_back(WebEvent{WebEvent::CanvasLost, 0, 0, 0, 0, 0, false, false, false}); }
 
-void WebQueueAction(HWND target)
+void WebQueueAction(HWND target, AccessiblePart part)
 {
     WebEvent e = {WebEvent::Action, 0, 0, 0, 0, 0, false, false, false};
     e.target = target;
+    e.part = part;
     web.events.push_back(e);
 }
 
@@ -176,7 +177,13 @@ void DeliverEvents()
         case WebEvent::Key: UserKey(nullptr, e.vk, e.ch, e.down, e.alt, e.shift); break;
         case WebEvent::PageResized: FollowPageSize(); break;
         case WebEvent::CanvasLost: ShowAgain(); break;
-        case WebEvent::Action: UserDoDefaultAction(e.target); break;
+        case WebEvent::Action:
+            // The frame is the desktop's, so are its buttons.
+            if (e.part == AccessiblePart::Whole)
+                UserDoDefaultAction(e.target);
+            else
+                DesktopPressFramePart(e.target, e.part);
+            break;
         default: Pointer(e); break;
         }
     }

@@ -97,11 +97,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void busolka_page_resized()
     Woken(before, false);
 }
 
-// For the page: assistive technology activated a control's element.
-extern "C" EMSCRIPTEN_KEEPALIVE void busolka_press(unsigned hwnd)
+// For the page: assistive technology activated the element of a control,
+// or of a caption button (`part`, an AccessiblePart).
+extern "C" EMSCRIPTEN_KEEPALIVE void busolka_press(unsigned hwnd, int part)
 {
     size_t before = web.events.size();
-    WebQueueAction(reinterpret_cast<HWND>(static_cast<uintptr_t>(hwnd)));
+    WebQueueAction(reinterpret_cast<HWND>(static_cast<uintptr_t>(hwnd)), static_cast<AccessiblePart>(part));
     Woken(before, false);
 }
 

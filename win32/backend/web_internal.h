@@ -17,7 +17,8 @@ struct WebEvent {
     uint32_t timeMs;  // the event's time stamp, for double clicks
     unsigned vk, ch;
     bool down, alt, shift;
-    HWND target;  // the control whose default action assistive technology ran
+    HWND target;  // the window whose default action assistive technology ran
+    AccessiblePart part;  // of it: the control itself, or a caption button of its frame
 };
 
 // The finger that is the mouse, as Windows promotes touch for a program that
@@ -67,7 +68,7 @@ bool WebQueueTouch(int type, const EmscriptenTouchEvent& e);
 bool WebQueueKey(int type, const EmscriptenKeyboardEvent& e);
 void WebQueuePageResized();
 void WebQueueCanvasLost();
-void WebQueueAction(HWND target);
+void WebQueueAction(HWND target, AccessiblePart part);
 
 void ConnectInput();
 void DisconnectInput();

@@ -106,6 +106,16 @@ FrameLayout LayOutFrame(const RECT& outer, const FrameLook& look)
     return l;
 }
 
+bool FrameButtonGreyed(const FrameLook& look, const FrameState& state, FramePart button)
+{
+    switch (button) {
+    case FramePart::Minimize: return !look.minimizeBox || state.minimizeDisabled;
+    case FramePart::Maximize: return !look.maximizeBox || state.maximizeDisabled;
+    case FramePart::Close: return state.closeDisabled;
+    default: return false;
+    }
+}
+
 FramePart FramePartAt(const FrameLayout& l, const FrameLook& look, bool maximized, POINT p)
 {
     if (!RectContains(l.outer, p)) return FramePart::None;
@@ -153,12 +163,13 @@ void DrawWindowFrame(Surface* screen, const FrameLayout& l, const FrameLook& loo
         DestroyWindowDc(titleDc);
         if (look.minMaxBoxes) {
             DrawCaptionButton(dc, l.minimize, CaptionGlyph::Minimize, state.pushed == FramePart::Minimize,
-                              !look.minimizeBox || state.minimizeDisabled);
+                              FrameButtonGreyed(look, state, FramePart::Minimize));
             DrawCaptionButton(dc, l.maximize, state.maximized ? CaptionGlyph::Restore : CaptionGlyph::Maximize,
-                              state.pushed == FramePart::Maximize, !look.maximizeBox || state.maximizeDisabled);
+                              state.pushed == FramePart::Maximize, FrameButtonGreyed(look, state, FramePart::Maximize));
         }
         if (look.closeBox)
-            DrawCaptionButton(dc, l.close, CaptionGlyph::Close, state.pushed == FramePart::Close, state.closeDisabled);
+            DrawCaptionButton(dc, l.close, CaptionGlyph::Close, state.pushed == FramePart::Close,
+                              FrameButtonGreyed(look, state, FramePart::Close));
     }
     EndScreenDc(screen, dc);
 }

@@ -52,6 +52,10 @@ struct FrameState {
     FramePart pushed;     // the button held down, or None
 };
 
+// Whether a caption button is drawn greyed: the style leaves it out beside
+// the other of minimize and maximize, or the state says it cannot act.
+bool FrameButtonGreyed(const FrameLook& look, const FrameState& state, FramePart button);
+
 // Every part's place, from the window's outer rectangle. An absent part's
 // rectangle is empty.
 struct FrameLayout {

@@ -17,6 +17,10 @@ constexpr auto RuError = EncodeText(Cp1251, "Ошибка");
 const char* const English[] = {"OK", "Cancel", "&Yes", "&No", "Error"};
 const char* const Russian[] = {RuOk.c_str(), RuCancel.c_str(), RuYes.c_str(), RuNo.c_str(), RuError.c_str()};
 
+// In CaptionButtonName's order.
+const char* const EnglishButtons[] = {"Minimize", "Maximize", "Restore", "Close"};
+const char* const RussianButtons[] = {"Свернуть", "Развернуть", "Восстановить", "Закрыть"};
+
 }  // namespace
 
 UiLanguage UiLanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang)
@@ -27,11 +31,12 @@ UiLanguage UiLanguageOfLocale(const char* lcAll, const char* lcMessages, const c
     return UiLanguage::English;
 }
 
-UiLanguage UserUiLanguage()
-{
-    static const UiLanguage language = UiLanguageOfLocale(getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"));
-    return language;
+namespace {
+// Read once, as the process starts.
+const UiLanguage processLanguage = UiLanguageOfLocale(getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"));
 }
+
+UiLanguage UserUiLanguage() { return processLanguage; }
 
 const char* StockTextIn(UiLanguage language, StockText text)
 {
@@ -39,6 +44,11 @@ const char* StockTextIn(UiLanguage language, StockText text)
 }
 
 const char* StockTextOf(StockText text) { return StockTextIn(UserUiLanguage(), text); }
+
+const char* CaptionButtonNameIn(UiLanguage language, CaptionButtonName name)
+{
+    return (language == UiLanguage::Russian ? RussianButtons : EnglishButtons)[static_cast<int>(name)];
+}
 
 std::string CaptionWithoutMnemonic(const std::string& caption)
 {

@@ -1,5 +1,6 @@
 // The texts that Windows takes from its own UI language rather than from
-// the program: the message box's buttons and its default caption. Our UI
+// the program: the message box's buttons and its default caption, and the
+// names assistive technology reads for a title bar's buttons. Our UI
 // language comes from the locale, decided once (stock_texts.cpp).
 #pragma once
 #include <string>
@@ -16,6 +17,10 @@ enum class StockText { Ok, Cancel, Yes, No, ErrorCaption };
 // In Windows-1251; '&' marks the mnemonic, as in Windows' resources.
 const char* StockTextOf(StockText text);
 const char* StockTextIn(UiLanguage language, StockText text);
+
+// Never drawn, so in UTF-8.
+enum class CaptionButtonName { Minimize, Maximize, Restore, Close };
+const char* CaptionButtonNameIn(UiLanguage language, CaptionButtonName name);
 
 // A caption as drawn: each '&' that marks a mnemonic left out, "&&" as '&'.
 std::string CaptionWithoutMnemonic(const std::string& caption);
