@@ -114,14 +114,19 @@ start_program() {
     prog_pid=$!
 }
 
+program_ended() {
+    local state=
+    read -r _ _ state _ 2>/dev/null <"/proc/$prog_pid/stat" || return 0
+    [[ $state == Z ]]
+}
+
 wait_exit() {
-    local state= tries=$(( $1 * 100 + 1 ))
+    local tries=$(( $1 * 100 + 1 ))
     for _ in $(seq "$tries"); do
-        read -r _ _ state _ 2>/dev/null <"/proc/$prog_pid/stat" || state=gone
-        [[ $state == Z || $state == gone ]] && break
+        program_ended && break
         sleep 0.01
     done
-    if [[ $state != Z && $state != gone ]]; then
+    if ! program_ended; then
         kill -KILL "$prog_pid"
         wait "$prog_pid" 2>/dev/null
         prog_pid=
@@ -315,19 +320,15 @@ case_quiet() {
     [[ -n $probe_pid ]] && probe absent
     expect_atk absent
     close_main
-    if [[ $display == x11 ]]; then
-        "$wm" find --pid "$prog_pid" --name Exit --wait 5 >/dev/null || fail "no Exit box after WM_DELETE_WINDOW"
-        xdotool key y || fail "xdotool cannot type"
-        wait_exit 5
-    else
-        # Y answers the box once it has the keyboard; the main window takes
-        # no keys, so Y is pressed until the program ends.
-        for _ in $(seq 10); do
-            weston_input keys 21
-            wait_for 1 eval '! kill -0 "$prog_pid" 2>/dev/null' && break
-        done
-        wait_exit 1
-    fi
+    [[ $display == x11 ]] && { "$wm" find --pid "$prog_pid" --name Exit --wait 5 >/dev/null ||
+        fail "no Exit box after WM_DELETE_WINDOW"; }
+    # Y answers the box once it has the keyboard; the main window takes no
+    # keys, so Y is pressed until the program ends.
+    for _ in $(seq 10); do
+        if [[ $display == x11 ]]; then xdotool key y || fail "xdotool cannot type"; else weston_input keys 21; fi
+        wait_for 1 program_ended && break
+    done
+    wait_exit 1
     [[ $rc == 0 ]] || fail "the program exited with $rc after Yes, expected 0"
     expect_silent
     if [[ $bus == no-session-bus ]]; then
