@@ -413,7 +413,12 @@ class Probe:
         if not button.queryAction().doAction(0):
             raise Failure(f"the box's '{button.name}' refused its action")
         if answer == "yes":
-            return  # the program ends: the driver waits for its exit
+            # The program ends (the driver waits for its exit): the box goes,
+            # or the whole application with it.
+            wait_until(f"the box still open after '{yes}' through its action", lambda: not any(
+                safe(lambda: app.childCount) == 2 for app in applications()))
+            say(f"'{yes}' through its action closed the box")
+            return
         wait_until(lambda: f"no children-changed:remove on the application after '{no}' (heard: {self.heard_list()})",
                    lambda: self.events_of("object:children-changed:remove", pyatspi.ROLE_APPLICATION))
         wait_until(f"the box still listed after '{no}'", lambda: self.the_app().childCount == 1)
