@@ -11,7 +11,9 @@
 #       a bead clicked, then "0" pressed through its action, the window
 #       showing the headless picture of a click on it; the Exit box opened
 #       twice and answered through its buttons' actions, No, then Yes, which
-#       must end the program with 0
+#       must end the program with 0. Where the program draws its frame, the
+#       title bars too, and the second box opened by the title bar's Close.
+#       SCALE (X11) is the program's BUSOLKA_SCALE.
 #   quiet x11|wayland no-a11y-bus|no-at-bridge|no-session-bus
 #       a session bus without org.a11y.Bus, AT-SPI switched off while the
 #       bus is there (NO_AT_BRIDGE=1), or no session bus at all: the program
