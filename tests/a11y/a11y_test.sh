@@ -12,7 +12,8 @@
 #       showing the headless picture of a click on it; the Exit box opened
 #       twice and answered through its buttons' actions, No, then Yes, which
 #       must end the program with 0. Where the program draws its frame, the
-#       title bars too, and the second box opened by the title bar's Close.
+#       title bars too, the window maximized and restored through its title
+#       bar, and the second box opened by the title bar's Close.
 #       SCALE (X11) is the program's BUSOLKA_SCALE.
 #   quiet x11|wayland no-a11y-bus|no-at-bridge|no-session-bus
 #       a session bus without org.a11y.Bus, AT-SPI switched off while the
@@ -289,6 +290,14 @@ case_session() {
     kill -0 "$prog_pid" 2>/dev/null || fail "the program ended after No"
     # The about page's button, pressed while the box was open, did nothing.
     expect_same_picture "" "the box (with \"О программе\" pressed under it, which must do nothing)"
+    # Where the program draws the frame, its title bar's Maximize fills the
+    # output below our caption, as the headless screen's maximized window
+    # has it, and Restore brings the window back.
+    if probe maximize; then
+        W0=$OUTPUT_W H0=$(( OUTPUT_H - CAPTION )) W=$OUTPUT_W H=$(( OUTPUT_H - CAPTION )) CX=0 CY=$CAPTION steps=
+        expect_same_picture "" "the title bar's Maximize through its action"
+        probe restore
+    fi
     probe listen
     # Where the program draws the frame, its title bar's Close, as a screen
     # reader presses it.

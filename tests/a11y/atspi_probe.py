@@ -14,6 +14,9 @@ say what it saw.
                             action; the focus must come to it
     close                   the main window's title bar's Close through its
                             action; answers "no" where there is no title bar
+    maximize | restore      the title bar's Maximize (Restore) through its
+                            action, which then bears the other name; "no"
+                            where there is no title bar
     box yes|no              the Exit box has opened: its events, its tree,
                             the owner's buttons disabled (and "О программе"
                             pressed, which must do nothing); answers it
@@ -51,8 +54,10 @@ MSAA_ROLES = {
 # The system's texts, which come from its language as on Windows: the
 # message box's buttons, and the title bar's buttons as Windows names them.
 SYSTEM_TEXTS = {
-    "en": {"yes": "Yes", "no": "No", "minimize": "Minimize", "maximize": "Maximize", "close": "Close"},
-    "ru": {"yes": "Да", "no": "Нет", "minimize": "Свернуть", "maximize": "Развернуть", "close": "Закрыть"},
+    "en": {"yes": "Yes", "no": "No", "minimize": "Minimize", "maximize": "Maximize", "restore": "Restore",
+           "close": "Close"},
+    "ru": {"yes": "Да", "no": "Нет", "minimize": "Свернуть", "maximize": "Развернуть", "restore": "Восстановить",
+           "close": "Закрыть"},
 }
 
 WAIT_S = 10
@@ -328,10 +333,28 @@ class Probe:
         say(f"{what}'s title bar holds {', '.join(describe(k) for k in kids)}")
         return first
 
-    def main_title_bar(self, main):
-        # The window is as it opened, not maximized: Maximize, not Restore.
-        return self.title_bar(main, "the main window", [(self.system["minimize"], True),
-                                                       (self.system["maximize"], True), (self.system["close"], True)])
+    def main_title_bar(self, main, maximized=False):
+        # Maximized, the window's second caption button is Restore.
+        return self.title_bar(main, "the main window", [
+            (self.system["minimize"], True), (self.system["restore" if maximized else "maximize"], True),
+            (self.system["close"], True)])
+
+    def do_maximize(self, how):
+        """Maximizes (or restores) the main window through its title bar's
+        button; then the button bears the other name. "no" where there is no
+        title bar."""
+        maximize = how == "maximize"
+        bar = self.main_title_bar(self.main_window(), maximized=not maximize)
+        if bar is None:
+            return "no"
+        name = self.system["maximize" if maximize else "restore"]
+        bar.getChildAtIndex(1).queryAction().doAction(0)
+        other = self.system["restore" if maximize else "maximize"]
+        wait_until(f"the title bar's second button is not '{other}' after '{name}' through its action",
+                   lambda: safe(lambda: self.main_window().getChildAtIndex(0).getChildAtIndex(1).name) == other)
+        self.main_title_bar(self.main_window(), maximized=maximize)
+        say(f"pressed the title bar's '{name}' through its action; it is '{other}' now")
+        return None
 
     def do_close(self):
         """Closes the main window through its title bar's Close; "no" where
@@ -444,7 +467,8 @@ def main():
     parser.add_argument("--own-frame", action="store_true")
     probe = Probe(parser.parse_args())
     commands = {"app": probe.do_app, "absent": probe.do_absent, "listen": probe.do_listen, "tree": probe.do_tree,
-                "press": probe.do_press, "close": probe.do_close, "box": probe.do_box}
+                "press": probe.do_press, "close": probe.do_close, "box": probe.do_box,
+                "maximize": lambda: probe.do_maximize("maximize"), "restore": lambda: probe.do_maximize("restore")}
     print("ready", flush=True)
     for line in sys.stdin:
         words = line.split(maxsplit=1)
