@@ -4,3 +4,5 @@
 
 // The peak resident set (VmHWM) in kB, 0 when it cannot be read.
 long PeakResidentKb(pid_t pid);
+// The resident set now (VmRSS) in kB, 0 when it cannot be read.
+long ResidentKb(pid_t pid);

@@ -15,13 +15,16 @@
 //       are left running between runs, as after a first start
 //   --picture FILE.png writes the finished first picture that the screen
 //   detection waits for
+//   --settle MS (x11) leaves the program running MS after its first frame
+//   before ending it, and reads its resident set then: what it holds once
+//   its first waits have run (such as joining the accessibility bus)
 //   startup_time --mode headless --program P --clicks N [--screen WxH]
 //       once: the window sized to fill the screen, N clicks that move beads,
 //       and the exit; the peak resident set after them
 //
 // Prints one JSON object (record "startup"): the mode, the median, fastest
 // and slowest time, and the median peak resident set in KiB; for x11 also the
-// size of the first frame. With --clicks, record "memory" instead.
+// size of the first frame, and with --settle the median resident set after it. With --clicks, record "memory" instead.
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +47,7 @@ struct Options {
     std::string mode, program, wine = "wine", detect = "present", picture;
     int runs = 10;
     int clicks = 0;
+    int settleMs = 0;
     int width = 1024, height = 768;
 };
 
@@ -51,6 +55,7 @@ struct Sample {
     double ms;
     long rssKb;
     double presentMs;  // to the first present, where the program logs it; else 0
+    long settledKb;    // the resident set after --settle; else 0
 };
 
 struct Results {
@@ -66,18 +71,20 @@ int Fail(const std::string& why)
 
 void Print(const Options& o, const Results& r)
 {
-    std::vector<double> ms, rss, presentMs;
+    std::vector<double> ms, rss, presentMs, settled;
     for (const Sample& s : r.samples) {
         ms.push_back(s.ms);
         rss.push_back(static_cast<double>(s.rssKb));
         presentMs.push_back(s.presentMs);
+        settled.push_back(static_cast<double>(s.settledKb));
     }
     std::string detect = o.mode == "x11" ? o.detect : o.mode == "wine" ? "screen" : "exit";
     printf("{\"record\": \"startup\", \"mode\": \"%s\", \"detect\": \"%s\", \"screen\": \"%dx%d\", \"runs\": %zu, "
            "\"median_ms\": %.2f, \"min_ms\": %.2f, \"max_ms\": %.2f, \"rss_kb\": %.0f, \"frame\": \"%dx%d\", "
-           "\"present_ms\": %.2f}\n",
+           "\"present_ms\": %.2f, \"settle_ms\": %d, \"settled_rss_kb\": %.0f}\n",
            o.mode.c_str(), detect.c_str(), o.width, o.height, r.samples.size(), Median(ms), Percentile(ms, 0),
-           Percentile(ms, 100), Median(rss), r.frameWidth, r.frameHeight, Median(presentMs));
+           Percentile(ms, 100), Median(rss), r.frameWidth, r.frameHeight, Median(presentMs), o.settleMs,
+           Median(settled));
 }
 
 // The clicks of the script, as the wires lie when the client area is the
@@ -125,7 +132,7 @@ int RunHeadless(const Options& o, const std::string& dir)
                    o.clicks, o.width, o.height, e.maxRssKb);
             return 0;
         }
-        if (run > 0) r.samples.push_back(Sample{(end - start) / 1e6, e.maxRssKb, 0});
+        if (run > 0) r.samples.push_back(Sample{(end - start) / 1e6, e.maxRssKb, 0, 0});
     }
     Print(o, r);
     return 0;
@@ -224,9 +231,15 @@ bool TimeOneStart(XRun& x, Results& r)
         shown = WhenScreenShows(x.screen, x.picture);
         presented = logged && log.Next(present, Second);
     }
+    long settledKb = 0;
+    if (shown && o.settleMs) {
+        SleepNs(o.settleMs * 1000000LL);
+        settledKb = ResidentKb(pid);
+    }
     Exit e = Kill(pid);
     if (!shown) return false;
-    r.samples.push_back(Sample{(shown - start) / 1e6, e.maxRssKb, presented ? (present.ns - start) / 1e6 : 0});
+    r.samples.push_back(
+        Sample{(shown - start) / 1e6, e.maxRssKb, presented ? (present.ns - start) / 1e6 : 0, settledKb});
     if (presented) {
         r.frameWidth = present.width;
         r.frameHeight = present.height;
@@ -267,7 +280,7 @@ int Usage()
 {
     fprintf(stderr,
             "usage: startup_time --mode headless|x11|wine --program P [--runs N] [--screen WxH] "
-            "[--detect present|screen] [--wine WINE] [--picture FILE.png] [--clicks N]\n");
+            "[--detect present|screen] [--wine WINE] [--picture FILE.png] [--clicks N] [--settle MS]\n");
     return 2;
 }
 
@@ -296,12 +309,15 @@ int main(int argc, char** argv)
             o.picture = value;
         else if (a == "--clicks")
             o.clicks = atoi(value.c_str());
+        else if (a == "--settle")
+            o.settleMs = atoi(value.c_str());
         else
             return Usage();
     }
     bool known = o.mode == "headless" || o.mode == "x11" || o.mode == "wine";
     if (!known || o.program.empty() || o.runs < 1 || (o.detect != "present" && o.detect != "screen")) return Usage();
     if (o.clicks < 0 || (o.clicks && o.mode != "headless")) return Usage();
+    if (o.settleMs < 0 || (o.settleMs && o.mode != "x11")) return Usage();
 
     char made[] = "/tmp/startup_time.XXXXXX";
     if (!mkdtemp(made)) return Fail("no temporary directory");

@@ -26,6 +26,7 @@ test_packages=(
   xvfb xdotool openbox libxtst-dev libxdamage-dev libxres-dev
   sway grim wtype jq weston libweston-10-dev xkb-data
   mutter dbus-daemon python3-dbus
+  at-spi2-core python3-pyatspi
   kwin-wayland kwin-style-breeze
   desktop-file-utils appstream dpkg-dev file lintian nsis
   clang libclang-rt-14-dev valgrind
