@@ -140,11 +140,11 @@ wait_exit() {
     prog_pid=
 }
 
-# Whether ATK, its bridge and GLib are in the program, which loads them
-# only for a session that has the bus: expect_atk loaded|absent.
+# Whether ATK, its bridge, GLib and libdbus are in the program, which keeps
+# them only for a session that has the bus: expect_atk loaded|absent.
 expect_atk() {
     local found
-    found=$(grep -o -E 'lib(atk-1\.0|atk-bridge-2\.0|glib-2\.0|gobject-2\.0)\.so[^ ]*' "/proc/$prog_pid/maps" |
+    found=$(grep -o -E 'lib(atk-1\.0|atk-bridge-2\.0|glib-2\.0|gobject-2\.0|dbus-1)\.so[^ ]*' "/proc/$prog_pid/maps" |
         sort -u | tr '\n' ' ')
     if [[ $1 == loaded ]]; then
         [[ $found == *atk-bridge* ]] || fail "the program has not loaded atk-bridge"
