@@ -117,28 +117,8 @@ start_program() {
     prog_pid=$!
 }
 
-program_ended() {
-    local state=
-    read -r _ _ state _ 2>/dev/null <"/proc/$prog_pid/stat" || return 0
-    [[ $state == Z ]]
-}
-
-wait_exit() {
-    local tries=$(( $1 * 100 + 1 ))
-    for _ in $(seq "$tries"); do
-        program_ended && break
-        sleep 0.01
-    done
-    if ! program_ended; then
-        kill -KILL "$prog_pid"
-        wait "$prog_pid" 2>/dev/null
-        prog_pid=
-        fail "the program was still running $1 s later"
-    fi
-    wait "$prog_pid"
-    rc=$?
-    prog_pid=
-}
+# shellcheck source=../support/program_exit.sh
+source "$(dirname "$0")/../support/program_exit.sh"
 
 # Whether ATK, its bridge, GLib and libdbus are in the program, which keeps
 # them only for a session that has the bus: expect_atk loaded|absent.

@@ -243,23 +243,8 @@ start_program() {
     prog_pid=$!
 }
 
-wait_exit() {
-    local state= tries=$(( $1 * 100 + 1 ))
-    for _ in $(seq "$tries"); do
-        read -r _ _ state _ 2>/dev/null <"/proc/$prog_pid/stat" || state=gone
-        [[ $state == Z || $state == gone ]] && break
-        sleep 0.01
-    done
-    if [[ $state != Z && $state != gone ]]; then
-        kill -KILL "$prog_pid"
-        wait "$prog_pid" 2>/dev/null
-        prog_pid=
-        fail "the program was still running $1 s later"
-    fi
-    wait "$prog_pid"
-    rc=$?
-    prog_pid=
-}
+# shellcheck source=../support/program_exit.sh
+source "$(dirname "$0")/../support/program_exit.sh"
 
 # Compares the screen area at $2,$3 with the picture $4, taking shots until
 # they agree or 5 s have passed; prints the state's line.
