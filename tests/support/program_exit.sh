@@ -5,6 +5,9 @@
 #   wait_exit SECONDS  waits at most SECONDS (whole) for the program to end
 #                      and sets rc; a program still running is killed and
 #                      reported
+#   expect_display_lost PID WHAT MESSAGE
+#                      kills the display server PID (WHAT names it): the
+#                      program must exit 1 within a second, printing MESSAGE
 
 program_ended() {
     local state=
@@ -27,4 +30,16 @@ wait_exit() {
     wait "$prog_pid"
     rc=$?
     prog_pid=
+}
+
+expect_display_lost() {
+    local pid=$1 what=$2 message=$3 started=$EPOCHREALTIME
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    wait_exit 1
+    local ms=$(( (${EPOCHREALTIME//[.,]/} - ${started//[.,]/}) / 1000 ))
+    [[ $rc == 1 ]] || fail "the program exited with $rc when $what went, expected 1"
+    (( ms <= 1000 )) || fail "the program took $ms ms to notice that $what went"
+    grep -q "$message" "$out/program.log" || fail "the program did not say that $what went"
+    echo "the program ended $ms ms after $what"
 }

@@ -733,16 +733,9 @@ case_compositor_lost() {
     start_program
     find_sway_window "Бусолька" >/dev/null
     if [[ ${1-} == --dialog ]]; then sway_box; fi
-    local started=$EPOCHREALTIME
-    kill -KILL "$comp_pid"
-    wait "$comp_pid" 2>/dev/null
+    local server=$comp_pid
     comp_pid=
-    wait_exit 1
-    local ms=$(( (${EPOCHREALTIME//[.,]/} - ${started//[.,]/}) / 1000 ))
-    [[ $rc == 1 ]] || fail "the program exited with $rc when the compositor went, expected 1"
-    (( ms <= 1000 )) || fail "the program took $ms ms to notice that the compositor went"
-    grep -q 'lost the connection to the Wayland compositor' "$out/program.log" || fail "the program did not say that the compositor went"
-    echo "the program ended $ms ms after the compositor"
+    expect_display_lost "$server" "the compositor" 'lost the connection to the Wayland compositor'
 }
 
 case_no_compositor() {

@@ -357,16 +357,9 @@ case_display_lost() {
     start_program
     find_main_window
     if [[ ${1-} == --dialog ]]; then open_exit_box; fi
-    local started=$EPOCHREALTIME
-    kill -KILL "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null
+    local server=$xvfb_pid
     xvfb_pid=
-    wait_exit 1
-    local ms=$(( (${EPOCHREALTIME//[.,]/} - ${started//[.,]/}) / 1000 ))
-    [[ $rc == 1 ]] || fail "the program exited with $rc when the X server went, expected 1"
-    (( ms <= 1000 )) || fail "the program took $ms ms to notice that the X server went"
-    grep -q 'lost the connection to the X server' "$out/program.log" || fail "the program did not say that the display went"
-    echo "the program ended $ms ms after the X server"
+    expect_display_lost "$server" "the X server" 'lost the connection to the X server'
 }
 
 case_no_display() {
