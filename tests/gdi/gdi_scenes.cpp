@@ -24,6 +24,7 @@
 #include "lettering/glyph_index.h"
 #include "lettering/info_pages.h"
 #include "dib_section.h"
+#include "scene_options.h"
 
 namespace {
 
@@ -799,32 +800,12 @@ uint64_t ClockSeed()
     return Mix(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) % 1000000000000ull;
 }
 
-int Usage()
-{
-    fprintf(stderr, "usage: gdi_scenes [--seed N] [--random N] [--dump NAME FILE]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* env = getenv("GDI_SEED");
-    uint64_t seed = env && *env ? strtoull(env, NULL, 10) : ClockSeed();
-    int randomCount = 10000;
-    const char* dumpName = NULL;
-    const char* dumpPath = NULL;
-    for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--seed") && i + 1 < argc)
-            seed = strtoull(argv[++i], NULL, 10);
-        else if (!strcmp(argv[i], "--random") && i + 1 < argc)
-            randomCount = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--dump") && i + 2 < argc) {
-            dumpName = argv[++i];
-            dumpPath = argv[++i];
-        } else
-            return Usage();
-    }
-    if (dumpName) return DumpCase(dumpName, seed, dumpPath);
-    return ListCases(seed, randomCount);
+    SceneOptions o;
+    if (!ReadSceneOptions(argc, argv, "gdi_scenes", ClockSeed(), 10000, &o)) return 2;
+    if (o.dumpName) return DumpCase(o.dumpName, o.seed, o.dumpPath);
+    return ListCases(o.seed, o.count);
 }

@@ -22,6 +22,7 @@
 
 #include "dib_section.h"
 #include "paint_scene.h"
+#include "scene_options.h"
 
 #ifndef _WIN32
 #include "backend/backend.h"
@@ -219,24 +220,8 @@ int DumpFrame(const std::string& name, uint64_t seed, const char* path)
 
 int main(int argc, char** argv)
 {
-    const char* env = getenv("GDI_SEED");
-    uint64_t seed = env && *env ? strtoull(env, NULL, 10) : 1;
-    int count = 60;
-    const char* dumpName = NULL;
-    const char* dumpPath = NULL;
-    for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--seed") && i + 1 < argc)
-            seed = strtoull(argv[++i], NULL, 10);
-        else if (!strcmp(argv[i], "--random") && i + 1 < argc)
-            count = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--dump") && i + 2 < argc) {
-            dumpName = argv[++i];
-            dumpPath = argv[++i];
-        } else {
-            fprintf(stderr, "usage: gdi_window_scenes [--seed N] [--random N] [--dump NAME FILE]\n");
-            return 2;
-        }
-    }
+    SceneOptions o;
+    if (!ReadSceneOptions(argc, argv, "gdi_window_scenes", 1, 60, &o)) return 2;
 #ifndef _WIN32
     unsetenv("BUSOLKA_SCRIPT");
     if (HeadlessBackend.Connect() != ConnectResult::Connected) return 1;
@@ -247,6 +232,6 @@ int main(int argc, char** argv)
     wc.hInstance = GetModuleHandleA(NULL);
     wc.lpszClassName = "GdiWindowScenes";
     if (!RegisterClassA(&wc)) return 1;
-    if (dumpName) return DumpFrame(dumpName, seed, dumpPath);
-    return ListCases(seed, count);
+    if (o.dumpName) return DumpFrame(o.dumpName, o.seed, o.dumpPath);
+    return ListCases(o.seed, o.count);
 }
