@@ -1,6 +1,10 @@
 #include "layer_fixture.h"
 
 #include <cstdlib>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "backend/backend.h"
 
@@ -12,6 +16,19 @@ void UseHeadlessLayer()
     unsetenv("BUSOLKA_SCRIPT");
     HeadlessBackend.Connect();
     ActiveBackend = &HeadlessBackend;
+}
+
+const char* TestWindowClass(const char* name, WNDPROC proc, HBRUSH background)
+{
+    static std::set<std::string> registered;
+    if (registered.insert(name).second) {
+        WNDCLASSA c = {};
+        c.lpfnWndProc = proc;
+        c.hbrBackground = background;
+        c.lpszClassName = name;
+        EXPECT_NE(RegisterClassA(&c), 0) << name;
+    }
+    return name;
 }
 
 void DrainMessages()

@@ -7,3 +7,6 @@
 void UseHeadlessLayer();
 // Handles everything that waits (input, posted messages, paints), then returns.
 void DrainMessages();
+// The window class `name` with `proc` and `background`, registered the first
+// time a test asks for it; the name, for CreateWindowEx.
+const char* TestWindowClass(const char* name, WNDPROC proc, HBRUSH background = NULL);

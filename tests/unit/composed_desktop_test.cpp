@@ -213,16 +213,10 @@ struct ComposedDesktopTest : testing::Test {
     void SetUp() override
     {
         UseHeadlessLayer();
-        static bool registered;
-        if (!registered) {
-            WNDCLASSA c = {};
-            c.lpfnWndProc = HearingProc;
-            c.lpszClassName = "ComposedDesktopTest";
-            registered = RegisterClassA(&c) != 0;
-        }
         DesktopResize(1024, 768);
-        main = CreateWindowExA(0, "ComposedDesktopTest", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 440, 600,
-                               NULL, NULL, NULL, NULL);
+        const char* cls = TestWindowClass("ComposedDesktopTest", HearingProc);
+        main = CreateWindowExA(0, cls, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 440, 600, NULL, NULL, NULL,
+                               NULL);
         ASSERT_TRUE(main);
         dw = static_cast<DesktopWindow*>(WindowFromHandle(main)->backendWindow);
         DesktopReport();

@@ -47,17 +47,10 @@ struct TestWindow {
     TestWindow()
     {
         UseHeadlessLayer();
-        static const bool registered = [] {
-            WNDCLASSA wc = {};
-            wc.lpfnWndProc = PaintProc;
-            wc.lpszClassName = "DeferredFillTest";
-            return RegisterClassA(&wc) != 0;
-        }();
-        EXPECT_TRUE(registered);
         RECT outer = {0, 0, Width, Height};
         AdjustWindowRectEx(&outer, Style, FALSE, 0);
-        hwnd = CreateWindowExA(0, "DeferredFillTest", "", Style, 0, 0, outer.right - outer.left,
-                               outer.bottom - outer.top, NULL, NULL, NULL, NULL);
+        hwnd = CreateWindowExA(0, TestWindowClass("DeferredFillTest", PaintProc), "", Style, 0, 0,
+                               outer.right - outer.left, outer.bottom - outer.top, NULL, NULL, NULL, NULL);
         ShowWindow(hwnd, SW_SHOW);
         DrainMessages();
         RECT client;

@@ -19,13 +19,8 @@ LRESULT CALLBACK WhiteProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWin
 HWND WhiteWindow()
 {
     UseHeadlessLayer();
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = WhiteProc;
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    cls.lpszClassName = "HeadlessDisplayTest";
-    RegisterClassA(&cls);  // fails harmlessly once registered
-    return CreateWindowExA(0, "HeadlessDisplayTest", "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 116, 89, NULL, NULL,
-                           NULL, NULL);
+    const char* cls = TestWindowClass("HeadlessDisplayTest", WhiteProc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    return CreateWindowExA(0, cls, "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 116, 89, NULL, NULL, NULL, NULL);
 }
 
 // Runs a `shot` command as the script would and reads the picture back.

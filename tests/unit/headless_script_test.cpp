@@ -73,12 +73,8 @@ void Play(const char* line)
 TEST(HeadlessScript, MoveMovesTheMouseWithTheButtonsAsTheyAre)
 {
     UseHeadlessLayer();
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = RecordingProc;
-    cls.lpszClassName = "HeadlessScriptMove";
-    RegisterClassA(&cls);
-    HWND w = CreateWindowExA(0, "HeadlessScriptMove", "m", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 216, 139, NULL,
-                             NULL, NULL, NULL);
+    const char* cls = TestWindowClass("HeadlessScriptMove", RecordingProc);
+    HWND w = CreateWindowExA(0, cls, "m", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 216, 139, NULL, NULL, NULL, NULL);
     DrainMessages();
     mouseMessages.clear();
     Play("move 10 20");
@@ -127,12 +123,8 @@ LRESULT CALLBACK NestingProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 TEST(MessageObserver, SeesEachProcedureBeginAndEndNested)
 {
     UseHeadlessLayer();
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = NestingProc;
-    cls.lpszClassName = "MessageObserverNesting";
-    RegisterClassA(&cls);
-    HWND w = CreateWindowExA(0, "MessageObserverNesting", "n", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, NULL,
-                             NULL);
+    const char* cls = TestWindowClass("MessageObserverNesting", NestingProc);
+    HWND w = CreateWindowExA(0, cls, "n", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
     observed.clear();
     Win32MessageObserver = Observe;
     SendMessageA(w, WM_USER, 0, 0);

@@ -64,17 +64,10 @@ struct WebPointerTest : testing::TestWithParam<Case> {
     void SetUp() override
     {
         UseHeadlessLayer();
-        static bool registered;
-        if (!registered) {
-            WNDCLASSA c = {};
-            c.lpfnWndProc = HearingProc;
-            c.lpszClassName = "WebPointerTest";
-            registered = RegisterClassA(&c) != 0;
-        }
         // As the page has it: maximized on a page of 400 x 300.
         DesktopResize(400, 300);
-        hwnd = CreateWindowExA(0, "WebPointerTest", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 216, 139, NULL, NULL,
-                               NULL, NULL);
+        const char* cls = TestWindowClass("WebPointerTest", HearingProc);
+        hwnd = CreateWindowExA(0, cls, "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 216, 139, NULL, NULL, NULL, NULL);
         ASSERT_TRUE(hwnd);
         record = static_cast<DesktopWindow*>(WindowFromHandle(hwnd)->backendWindow);
         ASSERT_TRUE(record);
