@@ -17,8 +17,8 @@ struct WebEvent {
     uint32_t timeMs;  // the event's time stamp, for double clicks
     unsigned vk, ch;
     bool down, alt, shift;
-    HWND target;  // the window whose default action assistive technology ran
-    AccessiblePart part;  // of it: the control itself, or a caption button of its frame
+    HWND target = nullptr;  // the window whose default action assistive technology ran
+    AccessiblePart part = AccessiblePart::Whole;  // of it: the control itself, or a caption button of its frame
 };
 
 // The finger that is the mouse, as Windows promotes touch for a program that
