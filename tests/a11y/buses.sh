@@ -12,16 +12,8 @@
 
 readonly A11Y_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-bus_wait() {
-    local tries=$(( $1 * 5 ))
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.02
-    done
-    return 1
-}
+# shellcheck source=../support/wait_for.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 start_session_bus() {
     local dir=$1
@@ -40,7 +32,7 @@ CONF
     dbus-daemon --config-file="$dir/session.conf" --nofork --nopidfile >>"$out/dbus.log" 2>&1 &
     bus_pid=$!
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/session-bus
-    bus_wait 50 test -S "$dir/session-bus" || fail "the session bus did not start: $(cat "$out/dbus.log")"
+    wait_for 5 test -S "$dir/session-bus" || fail "the session bus did not start: $(cat "$out/dbus.log")"
 }
 
 a11y_bus_answers() {
@@ -51,5 +43,5 @@ a11y_bus_answers() {
 start_a11y_bus() {
     GSETTINGS_BACKEND=memory "$A11Y_LAUNCHER" --launch-immediately >>"$out/launcher.log" 2>&1 &
     launcher_pid=$!
-    bus_wait 100 a11y_bus_answers || fail "the accessibility bus did not start: $(cat "$out/launcher.log")"
+    wait_for 10 a11y_bus_answers || fail "the accessibility bus did not start: $(cat "$out/launcher.log")"
 }

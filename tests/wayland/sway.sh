@@ -11,16 +11,8 @@
 #                                         configuration; exports WAYLAND_DISPLAY
 #                                         and SWAYSOCK, sets comp_pid
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-    local tries=$(( $1 * 50 ))
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.02
-    done
-    return 1
-}
+# shellcheck source=../support/wait_for.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 # A runtime directory of the test's own, outside the build tree so that the
 # compositor's user can reach it. sway refuses to run as root: as root, it

@@ -63,20 +63,8 @@ start_program() {
     prog_pid=$!
 }
 
-# Waits at most $1 seconds for the program to end and sets rc.
-wait_exit() {
-    local state='' tries=$(( $1 * 100 + 1 ))
-    for _ in $(seq "$tries"); do
-        # Bash may have reaped it already.
-        read -r _ _ state _ 2>/dev/null <"/proc/$prog_pid/stat" || state=gone
-        [[ $state == Z || $state == gone ]] && break
-        sleep 0.01
-    done
-    [[ $state == Z || $state == gone ]] || fail "the program was still running $1 s later"
-    wait "$prog_pid"
-    rc=$?
-    prog_pid=
-}
+# shellcheck source=../support/program_exit.sh
+source "$(dirname "$0")/../support/program_exit.sh"
 
 prop() { "$wm" describe "$1" | sed -n "s/^$2 //p"; }
 
