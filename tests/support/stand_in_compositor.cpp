@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "user/surface.h"
+
 namespace {
 
 enum GlobalName : uint32_t {
@@ -103,3 +105,13 @@ bool StandInConfigure(WaylandWindow* bw, int32_t width, int32_t height, uint32_t
 }
 
 uint32_t StandInSerial() { return ++serial; }
+
+void StandInPump()
+{
+    MSG m;
+    for (int n = 0; n < 1000 && PeekMessageA(&m, NULL, 0, 0, PM_REMOVE); ++n) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    PresentAllWindows();
+}

@@ -29,3 +29,6 @@ void StandInSetCapabilities(WaylandSeat* s, uint32_t caps, bool keymap);
 bool StandInConfigure(WaylandWindow* bw, int32_t width, int32_t height, uint32_t stateBits);
 // A serial for the next event that takes one.
 uint32_t StandInSerial();
+// Handles the messages that wait (at most 1,000), then presents every
+// window, as GetMessage does once nothing is left to do.
+void StandInPump();

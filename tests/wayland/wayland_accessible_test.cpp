@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "stand_in_compositor.h"
-#include "user/surface.h"
 
 namespace {
 
@@ -22,16 +21,6 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         return 0;
     }
     return DefWindowProcA(w, m, wp, lp);
-}
-
-void Pump()
-{
-    MSG m;
-    for (int n = 0; n < 1000 && PeekMessageA(&m, NULL, 0, 0, PM_REMOVE); ++n) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-    PresentAllWindows();
 }
 
 struct StandInSession : testing::Environment {
@@ -79,14 +68,14 @@ struct WaylandAccessibleTest : testing::Test {
         uint32_t states = setup == Before::Maximized ? 1u << 0 | 1u << 3 : 1u << 3;
         ASSERT_TRUE(StandInConfigure(bw, setup == Before::Maximized ? 800 : 0, setup == Before::Maximized ? 600 : 0, states));
         if (setup == Before::WaitingForABox) EnableWindow(main, FALSE);
-        Pump();
+        StandInPump();
     }
 
     void Close()
     {
         if (!main) return;
         DestroyWindow(main);
-        Pump();
+        StandInPump();
         main = nullptr;
     }
 
@@ -195,7 +184,7 @@ TEST_F(WaylandAccessibleTest, APressDoesWhatAClickOnTheButtonDoes)
         std::vector<unsigned> before;
         for (const Asked& a : AskedKinds) before.push_back(StandInRequests(&xdg_toplevel_interface, a.opcode));
         EXPECT_EQ(WaylandPressFramePart(main, c.part), c.accepted);
-        Pump();
+        StandInPump();
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(AskedSince(before), c.asked);
     }
@@ -213,7 +202,7 @@ TEST_F(WaylandAccessibleTest, ABoxWithoutAWayToCancelHasItsCloseGreyed)
     ASSERT_TRUE(close);
     EXPECT_FALSE(close->enabled);
     EXPECT_FALSE(WaylandPressFramePart(main, AccessiblePart::Close));
-    Pump();
+    StandInPump();
     EXPECT_EQ(heard, "");
 }
 

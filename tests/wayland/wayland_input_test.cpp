@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "stand_in_compositor.h"
-#include "user/surface.h"
 
 namespace {
 
@@ -28,17 +27,6 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_CLOSE: heard += "close "; return 0;
     }
     return DefWindowProcA(w, m, wp, lp);
-}
-
-void Pump()
-{
-    MSG m;
-    for (int n = 0; n < 1000 && PeekMessageA(&m, NULL, 0, 0, PM_REMOVE); ++n) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-    // As GetMessageA does once nothing is left to do.
-    PresentAllWindows();
 }
 
 // Where on the surface a step points.
@@ -107,7 +95,7 @@ struct WaylandWindowTest : testing::Test {
         Send(bw->decoration, &zxdg_toplevel_decoration_v1_listener::configure,
              static_cast<uint32_t>(ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE));
         ASSERT_TRUE(StandInConfigure(bw, 0, 0, 1u << 3));
-        Pump();
+        StandInPump();
         ASSERT_TRUE(WaylandDrawsFrame(bw));
         heard.clear();
     }
@@ -115,7 +103,7 @@ struct WaylandWindowTest : testing::Test {
     void TearDown() override
     {
         DestroyWindow(main);
-        Pump();
+        StandInPump();
     }
 
     // On the caption, past the system-menu icon.
@@ -151,7 +139,7 @@ struct WaylandWindowTest : testing::Test {
             break;
         case Step::TouchUp: Send(seat->touch, &wl_touch_listener::up, StandInSerial(), 0u, 0); break;
         }
-        Pump();
+        StandInPump();
     }
 };
 
@@ -293,7 +281,7 @@ struct WaylandFrameTest : WaylandWindowTest {
     {
         for (wl_callback* c : StandInTakeFrameCallbacks()) Send(c, &wl_callback_listener::done, 0u);
         for (wl_buffer* b : StandInTakeHeldBuffers()) Send(b, &wl_buffer_listener::release);
-        Pump();
+        StandInPump();
     }
 
     // After each step the frame shows what the commits sent, without the
@@ -338,7 +326,7 @@ struct WaylandFrameTest : WaylandWindowTest {
             break;
         }
         }
-        Pump();
+        StandInPump();
     }
 
     void SetUp() override
@@ -463,7 +451,7 @@ TEST_F(WaylandFrameTest, MaximizedKeepsTheCaptionAtTheConfiguredSize)
 TEST_F(WaylandFrameTest, FullScreenHasNoFrame)
 {
     ASSERT_TRUE(StandInConfigure(bw, 800, 600, 1u << 1 | 1u << 3));
-    Pump();
+    StandInPump();
     EXPECT_FALSE(WaylandDrawsFrame(bw));
     EXPECT_EQ(bw->width, 800);
     EXPECT_EQ(bw->height, 600);
@@ -497,7 +485,7 @@ TEST_F(WaylandWindowTest, TheCompositorsDecorationsLeaveNoFrameImage)
     Send(bw->decoration, &zxdg_toplevel_decoration_v1_listener::configure,
          static_cast<uint32_t>(ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE));
     ASSERT_TRUE(StandInConfigure(bw, 400, 300, 1u << 3));
-    Pump();
+    StandInPump();
     ASSERT_FALSE(WaylandDrawsFrame(bw));
     EXPECT_TRUE(bw->frameImage.empty());
 }

@@ -12,7 +12,6 @@
 
 #include "stand_in_compositor.h"
 #include "theme/frame_metrics.h"
-#include "user/surface.h"
 
 namespace {
 
@@ -23,13 +22,6 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     if (m == WM_MOUSEMOVE) lastMove = POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
     if (m == WM_CLOSE) return 0;
     return DefWindowProcA(w, m, wp, lp);
-}
-
-void Pump()
-{
-    MSG m;
-    for (int n = 0; n < 1000 && PeekMessageA(&m, NULL, 0, 0, PM_REMOVE); ++n) DispatchMessageA(&m);
-    PresentAllWindows();
 }
 
 // The compositor shows what it holds and lets it go, also what the backend
@@ -80,23 +72,23 @@ struct WaylandScaleTest : testing::Test {
         Send(bw->decoration, &zxdg_toplevel_decoration_v1_listener::configure,
              static_cast<uint32_t>(ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE));
         ASSERT_TRUE(StandInConfigure(bw, 0, 0, 1u << 3));
-        Pump();
+        StandInPump();
         ShowAndRelease();
         if (enter) Send(bw->surface, &wl_surface_listener::enter, output->output);
-        Pump();
+        StandInPump();
     }
 
     void Prefer(uint32_t scale)
     {
         ShowAndRelease();
         Send(bw->fractionalScale, &wp_fractional_scale_v1_listener::preferred_scale, scale);
-        Pump();
+        StandInPump();
     }
 
     void TearDown() override
     {
         DestroyWindow(main);
-        Pump();
+        StandInPump();
         wl.scaleOverride = 0;
         if (output) Send(output->output, &wl_output_listener::scale, 1);
     }
@@ -134,7 +126,7 @@ struct WaylandScaleTest : testing::Test {
         Send(seat->pointer, &wl_pointer_listener::enter, StandInSerial(), bw->surface, wl_fixed_from_double(x),
              wl_fixed_from_double(y));
         Send(seat->pointer, &wl_pointer_listener::motion, 0u, wl_fixed_from_double(x), wl_fixed_from_double(y));
-        Pump();
+        StandInPump();
         Send(seat->pointer, &wl_pointer_listener::leave, StandInSerial(), bw->surface);
         return lastMove;
     }
@@ -224,7 +216,7 @@ TEST_F(WaylandScaleTest, AConfiguredFractionalSizeFillsEveryDisplayPixel)
     Prefer(315);
     ShowAndRelease();
     ASSERT_TRUE(StandInConfigure(bw, 401, 302, 1u << 0 | 1u << 3));
-    Pump();
+    StandInPump();
     EXPECT_EQ(ClientSize().cx, 526);
     EXPECT_EQ(ClientSize().cy, 396 - CaptionHeight);
     EXPECT_EQ(Viewport().cx, 401);
@@ -249,7 +241,7 @@ TEST_F(WaylandScaleTest, ACompositorsSizeKeepsItsUnits)
     Open(SIZE{216, 139}, 1);
     ShowAndRelease();
     ASSERT_TRUE(StandInConfigure(bw, 400, 300, 1u << 3));
-    Pump();
+    StandInPump();
     EXPECT_EQ(ClientSize().cx, 400 - 16);
     Prefer(180);
     EXPECT_EQ(bw->scale, 1);
@@ -259,7 +251,7 @@ TEST_F(WaylandScaleTest, ACompositorsSizeKeepsItsUnits)
     EXPECT_EQ(Geometry().cy, 300);
     ShowAndRelease();
     ASSERT_TRUE(StandInConfigure(bw, 0, 0, 1u << 3));
-    Pump();
+    StandInPump();
     Prefer(240);
     EXPECT_EQ(bw->scale, 2);
     EXPECT_EQ(ClientSize().cx, 600 - 16);
@@ -275,14 +267,14 @@ TEST_F(WaylandScaleTest, OnlyALaidOutWindowNeedNotFitAsItOpens)
     ASSERT_EQ(bw->scale, 1);
     ShowAndRelease();
     ASSERT_TRUE(StandInConfigure(bw, 220, 300, 1u << 3));
-    Pump();
+    StandInPump();
     EXPECT_EQ(bw->scale, 1);
     EXPECT_EQ(ClientSize().cx, 424);
     EXPECT_EQ(ClientSize().cy, 561);
     ShowAndRelease();
     const uint32_t tiled = 0xFu << 4;
     ASSERT_TRUE(StandInConfigure(bw, 960, 540, 1u << 3 | tiled));
-    Pump();
+    StandInPump();
     EXPECT_EQ(bw->scale, 2);
     EXPECT_EQ(ClientSize().cx, 960 - 16);
     EXPECT_EQ(ClientSize().cy, 540 - 39);
