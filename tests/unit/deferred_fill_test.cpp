@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "backend/composed_desktop.h"
-#include "dib_section.h"
 #include "layer_fixture.h"
+#include "reference_dib.h"
 #include "theme/ui_text.h"
 #include "user/surface.h"
 
@@ -94,20 +94,9 @@ struct TestWindow {
 
 // The reference: the same frames drawn at once on a DIB section, white at
 // first as a window's new framebuffer is.
-struct Bitmap {
-    uint32_t* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(NULL, Width, Height, &bits);
-
-    Bitmap() { std::fill_n(bits, Width * Height, 0xFFFFFFu); }
-    ~Bitmap() { DeleteObject(bitmap); }
-    void Frame(const Paint& paint)
-    {
-        HDC dc = CreateCompatibleDC(NULL);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        paint(dc);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
+struct Bitmap : ReferenceDib {
+    Bitmap() : ReferenceDib(Width, Height, 0xFFFFFFu) {}
+    void Frame(const Paint& paint) { Draw(paint); }
     // Clipped to parts, which a DC here cannot be given: painted whole on a
     // copy, whose pixels are taken inside them (each pixel GDI paints
     // depends only on that pixel before).

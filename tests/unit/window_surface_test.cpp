@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "dib_section.h"
 #include "gdi/surface.h"
+#include "reference_dib.h"
 #include "theme/ui_text.h"
 #include "theme/window_frame.h"
 
@@ -96,23 +96,8 @@ struct Window {
 };
 
 // The reference: each paint in a DC of its own, as the window's.
-struct Bitmap {
-    uint32_t* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(NULL, Width, Height, &bits);
-
-    Bitmap()
-    {
-        for (int i = 0; i < Width * Height; ++i) bits[i] = Untouched;
-    }
-    ~Bitmap() { DeleteObject(bitmap); }
-    void Draw(const Paint& paint)
-    {
-        HDC dc = CreateCompatibleDC(NULL);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        paint(dc);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
+struct Bitmap : ReferenceDib {
+    Bitmap() : ReferenceDib(Width, Height, Untouched) {}
 };
 
 int Differing(const uint32_t* a, const uint32_t* b)
