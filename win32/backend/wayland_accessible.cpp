@@ -1,7 +1,8 @@
-// The title bars of the frames we draw on Wayland, for the accessibility
-// bus: only where the compositor leaves the frame to us (a compositor that
-// decorates the window, as KWin does, shows its own title bar to assistive
-// technology), with the look and state that frame is drawn with.
+// What the accessibility bus is given on Wayland: the title bars of the
+// frames we draw, only where the compositor leaves the frame to us (a
+// compositor that decorates the window, as KWin does, shows its own title
+// bar to assistive technology), with the look and state that frame is drawn
+// with; and positions on each window's surface.
 #include "backend/frame_accessible.h"
 #include "backend/wayland_internal.h"
 #include "gdi/region.h"
@@ -15,12 +16,18 @@ WaylandWindow* FramedWindowOf(HWND hwnd)
     return nullptr;
 }
 
-// The frame's layout on the layer's screen: the surface lies where USER
-// places the client area, less our frame's left and top.
+// Where the surface lies on the layer's screen: where USER places the
+// client area, less our frame's left and top.
+POINT SurfaceOrigin(const WaylandWindow* bw)
+{
+    return POINT{bw->x - WaylandClientLeft(bw), bw->y - WaylandClientTop(bw)};
+}
+
+// The frame's layout on the layer's screen.
 FrameLayout ScreenLayoutOf(const WaylandWindow* bw)
 {
     FrameLayout l = WaylandFrameLayout(bw);
-    const LONG dx = bw->x - WaylandClientLeft(bw), dy = bw->y - WaylandClientTop(bw);
+    const LONG dx = SurfaceOrigin(bw).x, dy = SurfaceOrigin(bw).y;
     for (RECT* r : {&l.outer, &l.inside, &l.client, &l.bar, &l.icon, &l.title, &l.minimize, &l.maximize, &l.close})
         if (!RectIsEmpty(*r)) *r = RECT{r->left + dx, r->top + dy, r->right + dx, r->bottom + dy};
     return l;
@@ -45,3 +52,22 @@ bool WaylandPressFramePart(HWND hwnd, AccessiblePart part)
     WaylandFrameButtonAct(bw, action);
     return true;
 }
+
+namespace {
+
+// A client knows no place on the screen: positions are in the window's
+// surface, as input gives them.
+RECT OnSurface(HWND hwnd, const RECT& r)
+{
+    for (const WaylandWindow* bw : wl.windows)
+        if (bw->hwnd == hwnd) {
+            POINT o = SurfaceOrigin(bw);
+            return RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+        }
+    return r;
+}
+
+}  // namespace
+
+const AccessibleHost WaylandAccessibleHost = {
+    .decorate = WaylandDecorateAccessible, .press = WaylandPressFramePart, .toDisplay = OnSurface};

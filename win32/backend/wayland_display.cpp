@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend/accessibility_bus.h"
 #include "backend/scale.h"
 #include "backend/wayland_internal.h"
 
@@ -105,21 +104,6 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t name)
 
 const wl_registry_listener registryListener = {.global = OnGlobal, .global_remove = OnGlobalRemove};
 
-// A client knows no place on the screen: positions are in the window's
-// surface, as input gives them.
-RECT OnSurface(HWND hwnd, const RECT& r)
-{
-    for (const WaylandWindow* bw : wl.windows) {
-        if (bw->hwnd != hwnd) continue;
-        LONG left = bw->x - WaylandClientLeft(bw), top = bw->y - WaylandClientTop(bw);
-        return RECT{r.left - left, r.top - top, r.right - left, r.bottom - top};
-    }
-    return r;
-}
-
-const AccessibleHost accessibleHost = {
-    .decorate = WaylandDecorateAccessible, .press = WaylandPressFramePart, .toDisplay = OnSurface};
-
 ConnectResult Connect()
 {
     // libwayland would fall back on "wayland-0"; only a named compositor counts.
@@ -148,7 +132,7 @@ ConnectResult Connect()
         return ConnectResult::NoDisplay;
     }
     wl.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    StartAccessibilityBus(&accessibleHost);
+    StartAccessibilityBus(&WaylandAccessibleHost);
     return ConnectResult::Connected;
 }
 

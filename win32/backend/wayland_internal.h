@@ -1,6 +1,7 @@
 // Shared state of the wayland backend. Only the wayland_*.cpp files include
 // this, so libwayland and xkbcommon stay out of the rest of the layer.
 #pragma once
+#include "backend/accessibility_bus.h"
 #include "backend/backend.h"
 #include "backend/frame_input.h"
 #include "theme/window_frame.h"
@@ -194,9 +195,11 @@ void WaylandFrameCancel(WaylandSeat* seat);
 void WaylandFrameButtonAct(WaylandWindow* bw, FrameAction action);
 // The title bars of the windows whose frame we draw ourselves, added to the
 // accessible tree, and a press of one of their buttons as a click's release
-// does it (wayland_accessible.cpp). For the accessibility bus.
+// does it (wayland_accessible.cpp). For the accessibility bus, whose host
+// they and the positions on the surfaces make.
 void WaylandDecorateAccessible(std::vector<AccessibleNode>& tree);
 bool WaylandPressFramePart(HWND hwnd, AccessiblePart part);
+extern const AccessibleHost WaylandAccessibleHost;
 // A press on a window whose dialog is open: bring the dialog forward.
 void WaylandRaiseDialogOf(WaylandWindow* bw, WaylandSeat* seat, uint32_t serial);
 
