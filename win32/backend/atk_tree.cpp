@@ -193,8 +193,6 @@ const gchar* GetLocalizedActionName(AtkAction* action, gint i)
     return r && i == 0 ? r->node.defaultAction.c_str() : nullptr;
 }
 
-const gchar* GetActionDescription(AtkAction*, gint) { return nullptr; }
-
 void ActionInit(gpointer iface, gpointer)
 {
     AtkActionIface* a = static_cast<AtkActionIface*>(iface);
@@ -202,7 +200,6 @@ void ActionInit(gpointer iface, gpointer)
     a->get_n_actions = GetActionCount;
     a->get_name = GetActionName;
     a->get_localized_name = GetLocalizedActionName;
-    a->get_description = GetActionDescription;
 }
 
 // AtkUtil: what atk-bridge asks of the toolkit.
@@ -218,17 +215,10 @@ GType RegisterType(const char* name, GInterfaceInitFunc component, GInterfaceIni
     info.class_init = ObjectClassInit;
     info.instance_size = sizeof(NodeObject);
     GType type = atk.g_type_register_static(atk.atk_object_get_type(), name, &info, GTypeFlags(0));
-    GInterfaceInfo none = {};
-    if (component) {
-        GInterfaceInfo c = none;
-        c.interface_init = component;
-        atk.g_type_add_interface_static(type, atk.atk_component_get_type(), &c);
-    }
-    if (action) {
-        GInterfaceInfo a = none;
-        a.interface_init = action;
-        atk.g_type_add_interface_static(type, atk.atk_action_get_type(), &a);
-    }
+    const GInterfaceInfo withComponent = {component, nullptr, nullptr}, withAction = {action, nullptr, nullptr},
+                         none = {};
+    if (component) atk.g_type_add_interface_static(type, atk.atk_component_get_type(), &withComponent);
+    if (action) atk.g_type_add_interface_static(type, atk.atk_action_get_type(), &withAction);
     // AtkWindow has no methods: its signals are the window events.
     if (window) atk.g_type_add_interface_static(type, atk.atk_window_get_type(), &none);
     return type;
